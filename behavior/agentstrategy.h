@@ -1,0 +1,8 @@
+// SoccerbotBehavior: game modes, roles and strategies.
+#pragma once
+
+class SoccerbotBehavior {
+public:
+};
+
+extern SoccerbotBehavior behavior;

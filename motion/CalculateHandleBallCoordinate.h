@@ -1,0 +1,8 @@
+// HandleBallCoordinate: turns gait targets into joint speeds while walking.
+#pragma once
+
+class HandleBallCoordinate {
+public:
+};
+
+extern HandleBallCoordinate handleBall;

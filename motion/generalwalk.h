@@ -1,0 +1,8 @@
+// GeneralWalk: the omnidirectional gait generator.
+#pragma once
+
+class GeneralWalk {
+public:
+};
+
+extern GeneralWalk generalWalker;
