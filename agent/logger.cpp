@@ -1,0 +1,50 @@
+#include "agent/logger.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "worldmodel/worldmodel.h"
+
+namespace {
+// TODO(spine): the world model's game time of its last update, once it offers it.
+float CurrentGameTime() { return 0.0f; }
+}  // namespace
+
+char Logger::formatBuffer[1024];
+
+Logger::Logger(const std::string& name) : fileName(name), logDirectory("./Log/"), enabled(true) {}
+
+void Logger::SetEnable(bool on) { enabled = on; }
+
+bool Logger::IsLogFileOpened() { return enabled; }
+
+void Logger::OpenFileStream(const std::string& name) {
+    fileName = name;
+    if (!enabled) return;
+    // The directory is not created: a player started without ./Log/ simply
+    // plays without logs.
+    logStream.open(logDirectory + name, std::ios::out | std::ios::trunc);
+    logStream << ">>>>>>>>>>>>>>>>>>>>>log file start<<<<<<<<<<<<<<<<<<<<<<" << std::endl;
+}
+
+void Logger::CloseFileStream() {
+    if (!enabled) return;
+    logStream << ">>>>>>>>>>>>>>>>>>>>>end of log file<<<<<<<<<<<<<<<<<<<<<<" << std::endl;
+    logStream.clear();
+    logStream.close();
+}
+
+void Logger::DoLogByString(const std::string& tag, const std::string& text) {
+    if (!enabled) return;
+    logStream << "current game time:" << CurrentGameTime() << " --> " << tag << ": " << text << std::endl
+              << std::endl;
+}
+
+void Logger::DoLogByFormatting(const std::string& tag, const char* format, ...) {
+    if (!enabled) return;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(formatBuffer, sizeof formatBuffer, format, args);
+    va_end(args);
+    DoLogByString(tag, formatBuffer);
+}

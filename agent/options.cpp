@@ -1,0 +1,111 @@
+#include "agent/options.h"
+
+#include <ostream>
+#include <string>
+
+#include "agent/agent.h"
+#include "agent/agentconnection.h"
+
+namespace {
+
+enum class Kind { Help, Host, Unum, Beam, Team, Delay, Port, Sync };
+
+struct Option {
+    const char* name;     // what the argument is compared with
+    std::size_t match;    // how many leading characters must equal name
+    std::size_t skip;     // where the value starts
+    bool whole;           // the whole argument must equal name
+    Kind kind;
+    const char* help;
+};
+
+// Compared in this order; the first match decides. "--team" skips a seventh
+// character whatever it is, normally the "=".
+const Option kOptions[] = {
+    {"--help", 6, 6, true, Kind::Help, "--help           print this text and exit"},
+    {"--host=", 7, 7, false, Kind::Host, "--host=HOST      server host name or address (default 127.0.0.1)"},
+    {"--Unum=", 7, 7, false, Kind::Unum, "--Unum=N         uniform number; also picks its start position (default 1)"},
+    {"--beam=", 7, 7, false, Kind::Beam, "--beam=X,Y,R     start position in metres and facing in degrees"},
+    {"--team", 6, 7, false, Kind::Team, "--team=NAME      team name (default KVTN)"},
+    {"--delay=", 8, 8, false, Kind::Delay, "--delay=MS       hold each reply until MS milliseconds after its message arrived"},
+    {"--port=", 7, 7, false, Kind::Port, "--port=N         server port (default 3100)"},
+    {"--sync", 6, 6, true, Kind::Sync, "--sync           end every reply with (syn), for a server in agent-sync mode"},
+};
+
+bool Matches(const Option& option, const std::string& arg) {
+    if (option.whole) return arg == option.name;
+    return arg.compare(0, option.match, option.name, option.match) == 0;
+}
+
+// Checks a value before it is applied, so that a typo fails at start-up
+// rather than sending the robot somewhere nobody meant.
+bool Valid(Kind kind, const std::string& value, std::ostream& err, const char* name) {
+    int whole = 0;
+    float number = 0, x, y, r;
+    switch (kind) {
+        case Kind::Unum:
+            if (ReadLeadingInt(value, whole)) return true;
+            err << "error: option " << name << " needs a number, got '" << value << "'" << std::endl;
+            return false;
+        case Kind::Delay:
+            if (ReadLeadingFloat(value, number)) return true;
+            err << "error: option " << name << " needs a number of milliseconds, got '" << value << "'" << std::endl;
+            return false;
+        case Kind::Beam:
+            if (ReadBeamFields(value, x, y, r)) return true;
+            err << "error: option " << name << " needs three numbers X,Y,R separated by commas, got '" << value
+                << "'" << std::endl;
+            return false;
+        case Kind::Port:
+            if (ReadLeadingInt(value, whole) && whole >= 1 && whole <= 65535) return true;
+            err << "error: option " << name << " needs a port number from 1 to 65535, got '" << value << "'"
+                << std::endl;
+            return false;
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
+void PrintHelp(std::ostream& out) {
+    out << "usage: agent [options]" << std::endl;
+    for (const Option& option : kOptions) out << "  " << option.help << std::endl;
+}
+
+OptionsOutcome ReadOptions(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    // The program name is examined too; it simply matches nothing.
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        for (const Option& option : kOptions) {
+            if (!Matches(option, arg)) continue;
+            if (option.kind == Kind::Help) {
+                out << std::endl;  // the program tag has no line end of its own
+                PrintHelp(out);
+                return kOptionsHelp;
+            }
+            if (option.kind == Kind::Sync) {
+                agent.SetSyncMode(true);
+                break;
+            }
+            if (arg.size() <= option.skip) {
+                err << "warning: option " << option.name << " has no value; it and the options after it are ignored"
+                    << std::endl;
+                return kOptionsStart;
+            }
+            const std::string value = arg.substr(option.skip);
+            if (!Valid(option.kind, value, err, option.name)) return kOptionsRejected;
+            switch (option.kind) {
+                case Kind::Host: agentConnection.SetHostIP(value); break;
+                case Kind::Unum: agent.SetPlayerID(value); break;
+                case Kind::Beam: agent.SetBeamPos(value); break;
+                case Kind::Team: agent.SetTeamName(value); break;
+                case Kind::Delay: agent.SetDelayTime(value); break;
+                case Kind::Port: agentConnection.SetPort(agent.ConvertStrToInt(value)); break;
+                default: break;
+            }
+            break;
+        }
+    }
+    return kOptionsStart;
+}
