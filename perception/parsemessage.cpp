@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "agent/agent.h"
+
 namespace {
 
 // The play-mode texts of the server with what they mean for a team playing
@@ -32,6 +34,11 @@ constexpr PlayModeText kPlayModes[] = {
 };
 
 constexpr const char* kObjectNames[] = {"F1L", "F2L", "F1R", "F2R", "G1L", "G2L", "G1R", "G2R", "B"};
+
+// The body parts of a seen player, in the order of bodyPartNames.
+constexpr VisionSense PlayerVisionInfo::*kBodyParts[] = {
+    &PlayerVisionInfo::head, &PlayerVisionInfo::rlowerarm, &PlayerVisionInfo::llowerarm,
+    &PlayerVisionInfo::rfoot, &PlayerVisionInfo::lfoot};
 
 // Reads up to `count` floats from the iterator on, stopping at the first
 // one that cannot be read. Returns how many were read.
@@ -248,9 +255,75 @@ void ParseMessage::ParseObjectVision(const Predicate& p) {
   }
 }
 
-void ParseMessage::ParsePlayerVision(const Predicate&) {}
+void ParseMessage::ParsePlayerVision(const Predicate& p) {
+  const std::string ourTeam = agent.GetTeamName();
+  for (Predicate::Iterator element = p.begin(); element != p.end(); ++element) {
+    Predicate::Iterator it = element;
+    std::string_view name, team, id;
+    if (!p.DescentList(it) || !p.GetValue(it, name)) continue;
+    if (!p.GetValue(it, "team", team)) continue;
+    bool teammate = team == ourTeam;
+    // Keys are short ("Pop11"), so they are built on the stack.
+    char keyText[32];
+    std::size_t keyLength = 0;
+    auto add = [&](std::string_view part) {
+      std::size_t take = std::min(part.size(), sizeof keyText - keyLength);
+      part.copy(keyText + keyLength, take);
+      keyLength += take;
+    };
+    add(name);
+    if (p.GetValue(it, "id", id)) {
+      add(teammate ? "tm" : "op");
+      add(id);
+      if (!teammate) opponentTeamName.assign(team);
+    }
+    auto key = visionPlayerMap.find(std::string_view(keyText, keyLength));
+    if (key == visionPlayerMap.end()) continue;
+    int number = 0;
+    ReadNumber(id, number);
+    // The server shows every player its own arms as a player of its team
+    // with its own number. That is our body, not a teammate at the camera.
+    if (teammate && !id.empty() && number == myNumber) continue;
+    auto& table = teammate ? teammateVisionMap : opponentVisionMap;
+    for (std::size_t part = 0; part < bodyPartNames.size(); ++part) {
+      VisionSense sense;
+      Predicate::Iterator at = it;
+      if (!p.FindParameter(at, bodyPartNames[part]) || !ReadPolar(p, at, sense)) continue;
+      PlayerVisionInfo& info = table[key->second];
+      info.team.assign(team);
+      info.id = number;
+      info.*kBodyParts[part] = sense;
+    }
+  }
+}
 
-void ParseMessage::ParseHearInfo(const Predicate&) {}
+void ParseMessage::ParseHearInfo(const Predicate& p) {
+  // Two forms: (hear <time> <speaker> <message>) from older servers, and
+  // (hear <team> <time> <speaker> <message>) from newer ones, which name the
+  // speaker's team. The newer form is told by its four values; what another
+  // team says there is not for us.
+  int count = 0;
+  for (Predicate::Iterator it = p.begin(); it != p.end(); ++it) ++count;
+  Predicate::Iterator it = p.begin();
+  if (count == 4) {
+    std::string_view team;
+    if (!p.AdvanceValue(it, team) || team != agent.GetTeamName()) return;
+  }
+  float time;
+  std::string_view speaker, message;
+  if (!p.AdvanceValue(it, time) || !p.AdvanceValue(it, speaker) || !p.AdvanceValue(it, message)) return;
+
+  // A vanguard report: "sk", the sender's number as one digit, then "I"
+  // and "V", then "D" when the vanguard is down or "S" when it stands.
+  auto at = [&](std::size_t i) { return i < message.size() ? message[i] : '\0'; };
+  if (at(0) != 's' || at(1) != 'k' || at(3) != 'I' || at(4) != 'V') return;
+  if (at(2) >= '0' && at(2) <= '9') vanguardNumber = at(2) - '0';
+  if (at(5) == 'D') {
+    vanguardDown = true;
+  } else if (at(5) == 'S') {
+    vanguardDown = false;
+  }
+}
 
 std::map<JointID, HingeJointSense> ParseMessage::GetCurrentJointMap() { return jointSenseMap; }
 
@@ -287,8 +360,11 @@ bool ParseMessage::ParsevanguardNum() {
     float between = ball.theta * head.theta < 0 ? std::fabs(ball.theta) + std::fabs(head.theta)
                                                  : std::fabs(ball.theta - head.theta);
     float squares = ball.distance * ball.distance + head.distance * head.distance;
-    auto d = static_cast<float>(std::sqrt(
-        squares - 2.0 * ball.distance * head.distance * std::cos(between * 3.141592 / 180)));
+    double square = squares - 2.0 * ball.distance * head.distance * std::cos(between * 3.141592 / 180);
+    // The squares are summed in single precision and the product is taken in
+    // double, so a head right above the ball can come out a hair below zero;
+    // that is distance 0, not NaN (which would lose the nearest teammate).
+    auto d = static_cast<float>(std::sqrt(std::max(square, 0.0)));
     if (d < best) {
       best = d;
       vanguardNumber = mate.id;
