@@ -1,0 +1,83 @@
+#include "tests/support/scripted_peer.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+
+#include <boost/asio/write.hpp>
+
+using boost::asio::ip::tcp;
+
+ScriptedPeer::ScriptedPeer()
+    : acceptor(io, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0)), peer(io) {}
+
+int ScriptedPeer::Port() const { return acceptor.local_endpoint().port(); }
+
+bool ScriptedPeer::WaitReadable(int fd, int timeoutMs) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, timeoutMs) > 0;
+}
+
+bool ScriptedPeer::Accept(int timeoutMs) {
+    if (!WaitReadable(acceptor.native_handle(), timeoutMs)) return false;
+    boost::system::error_code ec;
+    acceptor.accept(peer, ec);
+    return !ec;
+}
+
+bool ScriptedPeer::Send(const std::string& bytes) {
+    boost::system::error_code ec;
+    boost::asio::write(peer, boost::asio::buffer(bytes), ec);
+    return !ec;
+}
+
+bool ScriptedPeer::ReadBytes(std::string& out, std::size_t n, int timeoutMs) {
+    out.clear();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    char chunk[4096];
+    while (out.size() < n) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !WaitReadable(peer.native_handle(), static_cast<int>(left.count()))) return false;
+        boost::system::error_code ec;
+        const std::size_t want = std::min(sizeof chunk, n - out.size());
+        const std::size_t got = peer.read_some(boost::asio::buffer(chunk, want), ec);
+        if (ec || got == 0) return false;
+        out.append(chunk, got);
+    }
+    return true;
+}
+
+bool ScriptedPeer::ReadMessage(std::string& payload, int timeoutMs) {
+    std::string prefix;
+    if (!ReadBytes(prefix, 4, timeoutMs)) return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(prefix.data());
+    const std::size_t length = (std::size_t(p[0]) << 24) | (std::size_t(p[1]) << 16) | (std::size_t(p[2]) << 8) | p[3];
+    return ReadBytes(payload, length, timeoutMs);
+}
+
+std::string ScriptedPeer::ReadUntilQuiet(int quietMs) {
+    std::string all;
+    char chunk[4096];
+    while (WaitReadable(peer.native_handle(), quietMs)) {
+        boost::system::error_code ec;
+        const std::size_t got = peer.read_some(boost::asio::buffer(chunk), ec);
+        if (ec || got == 0) break;
+        all.append(chunk, got);
+    }
+    return all;
+}
+
+void ScriptedPeer::CloseConnection() {
+    boost::system::error_code ec;
+    peer.shutdown(tcp::socket::shutdown_both, ec);
+    peer.close(ec);
+}
+
+std::string ScriptedPeer::Frame(const std::string& payload) {
+    const auto n = static_cast<std::uint32_t>(payload.size());
+    std::string frame{static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+                      static_cast<char>(n)};
+    return frame + payload;
+}
