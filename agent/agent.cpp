@@ -8,6 +8,8 @@
 
 #include "agent/agentconnection.h"
 #include "agent/logger.h"
+#include "perception/parsemessage.h"
+#include "worldmodel/worldmodel.h"
 
 namespace {
 
@@ -40,12 +42,6 @@ timeval MonotonicNow() {
     tv.tv_usec = ts.tv_nsec / 1000;
     return tv;
 }
-
-// Field length, goal width and ball radius of the standard field, in metres.
-// TODO(spine): take them from the world model once it offers them.
-float FieldLength() { return 21.0f; }
-float GoalWidth() { return 2.1f; }
-float BallRadius() { return 0.042f; }
 
 }  // namespace
 
@@ -81,7 +77,7 @@ void Agent::SetTeamName(std::string value) { teamName = std::move(value); }
 void Agent::SetPlayerID(std::string value) {
     playerID = ConvertStrToInt(value);
     if (beamGiven) return;
-    const float fl = FieldLength(), gw = GoalWidth(), br = BallRadius();
+    const float fl = wm.GetFieldLength(), gw = wm.GetGoalWidth(), br = wm.GetBallRadius();
     switch (playerID) {
         case 2: beamPos = Vector3(-br / 2, 0, 0); break;
         case 3: beamPos = Vector3(3 - fl / 2, -gw / 2, 0); break;
@@ -130,7 +126,9 @@ void Agent::OutputInitData() {
 }
 
 std::string Agent::ProcessMessage(const std::string& msg) {
-    (void)msg;
+    // Every message is parsed, also while registering: the game state that
+    // follows the init carries our side and number.
+    messageParser.ParseMsg(msg);
     if (!isPlaying) {
         if (cycleCount == kInitCycle) {
             reply = GetInitParameter();
@@ -139,6 +137,9 @@ std::string Agent::ProcessMessage(const std::string& msg) {
             isPlaying = true;
         }
         ++cycleCount;
+    } else {
+        wm.UpdateWorldModel();
+        reply.clear();  // the behavior's effector text goes here once it plays
     }
     if (syncMode) return reply + kSyncMark;
     return reply;
@@ -155,6 +156,7 @@ void Agent::Run() {
         RecordL.OpenFileStream("Record" + digit);
     }
     OutputInitData();
+    messageParser.ParseMessageInit();
 
     std::string msg;
     while (agentConnection.GetMessage(msg)) {

@@ -5,11 +5,6 @@
 
 #include "worldmodel/worldmodel.h"
 
-namespace {
-// TODO(spine): the world model's game time of its last update, once it offers it.
-float CurrentGameTime() { return 0.0f; }
-}  // namespace
-
 char Logger::formatBuffer[1024];
 
 Logger::Logger(const std::string& name) : fileName(name), logDirectory("./Log/"), enabled(true) {}
@@ -36,7 +31,7 @@ void Logger::CloseFileStream() {
 
 void Logger::DoLogByString(const std::string& tag, const std::string& text) {
     if (!enabled) return;
-    logStream << "current game time:" << CurrentGameTime() << " --> " << tag << ": " << text << std::endl
+    logStream << "current game time:" << wm.GetCurrentGameTime() << " --> " << tag << ": " << text << std::endl
               << std::endl;
 }
 

@@ -1,12 +1,12 @@
 // The agent's messages, its start-up printout and one cycle without the socket.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 
 #include "agent/agent.h"
+#include "tests/support/recorded_messages.h"
 
 namespace {
 
@@ -36,16 +36,8 @@ TEST(AgentMessages, OutputInitDataWithDefaults) {
     EXPECT_EQ(captured.str(), "\tteam:KVTN playerID:1 time delay:0 beam:( 0 , 0 , 0 )\n\n\trunning......\n\n");
 }
 
-std::vector<std::string> ServerMessages(std::size_t count) {
-    std::ifstream in(std::string(KVTN_FIXTURES_DIR) + "/a_stand.recv.txt");
-    std::vector<std::string> lines;
-    std::string line;
-    while (lines.size() < count && std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
-
 TEST(AgentCycle, RegistrationScheduleCountsMessages) {
-    const auto msgs = ServerMessages(16);
+    const auto msgs = RecordedMessages("a_stand.recv.txt", 16);
     ASSERT_EQ(msgs.size(), 16u);
     for (bool sync : {false, true}) {
         Agent a;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "agent/logger.h"
+#include "worldmodel/worldmodel.h"
 
 namespace {
 
@@ -16,12 +17,18 @@ const std::string kEnd = ">>>>>>>>>>>>>>>>>>>>>end of log file<<<<<<<<<<<<<<<<<<
 
 class LoggerFiles : public ::testing::Test {
 protected:
+    // Entries carry the game time of the world model's last update.
     void SetUp() override {
+        savedGameTime = wm.currentGameTime;
+        wm.currentGameTime = 12.34f;
         char pattern[] = "/tmp/kvtn-logger-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override {
+        wm.currentGameTime = savedGameTime;
+        std::filesystem::remove_all(dir);
+    }
     std::string Read(const std::string& name) {
         std::ifstream in(dir + "/" + name);
         std::ostringstream all;
@@ -29,6 +36,7 @@ protected:
         return all.str();
     }
     std::string dir;
+    float savedGameTime = 0;
 };
 
 TEST_F(LoggerFiles, WritesStampedEntriesBetweenStartAndEndLines) {
@@ -38,11 +46,11 @@ TEST_F(LoggerFiles, WritesStampedEntriesBetweenStartAndEndLines) {
     EXPECT_EQ(log.fileName, "msg3");
     log.DoLogByFormatting("KVTN", "playnumber: %d,%s", 3, "(time (now 45.2))");
     // Every entry is on disk at once, so a killed player leaves a whole log.
-    EXPECT_EQ(Read("msg3"), kStart + "current game time:0 --> KVTN: playnumber: 3,(time (now 45.2))\n\n");
+    EXPECT_EQ(Read("msg3"), kStart + "current game time:12.34 --> KVTN: playnumber: 3,(time (now 45.2))\n\n");
     log.DoLogByString("tag", "text");
     log.CloseFileStream();
-    EXPECT_EQ(Read("msg3"), kStart + "current game time:0 --> KVTN: playnumber: 3,(time (now 45.2))\n\n" +
-                                "current game time:0 --> tag: text\n\n" + kEnd);
+    EXPECT_EQ(Read("msg3"), kStart + "current game time:12.34 --> KVTN: playnumber: 3,(time (now 45.2))\n\n" +
+                                "current game time:12.34 --> tag: text\n\n" + kEnd);
 }
 
 TEST_F(LoggerFiles, ReopeningTruncates) {
@@ -53,7 +61,7 @@ TEST_F(LoggerFiles, ReopeningTruncates) {
         log.DoLogByString("t", text);
         log.CloseFileStream();
     }
-    EXPECT_EQ(Read("Record1"), kStart + "current game time:0 --> t: second run\n\n" + kEnd);
+    EXPECT_EQ(Read("Record1"), kStart + "current game time:12.34 --> t: second run\n\n" + kEnd);
 }
 
 TEST_F(LoggerFiles, FormattedEntryIsCutAt1023Characters) {
@@ -64,8 +72,8 @@ TEST_F(LoggerFiles, FormattedEntryIsCutAt1023Characters) {
     log.DoLogByFormatting("KVTN", "%s", longText.c_str());
     log.DoLogByString("KVTN", longText);  // unformatted text is written whole
     log.CloseFileStream();
-    EXPECT_EQ(Read("msg1"), kStart + "current game time:0 --> KVTN: " + std::string(1023, 'a') + "\n\n" +
-                                "current game time:0 --> KVTN: " + longText + "\n\n" + kEnd);
+    EXPECT_EQ(Read("msg1"), kStart + "current game time:12.34 --> KVTN: " + std::string(1023, 'a') + "\n\n" +
+                                "current game time:12.34 --> KVTN: " + longText + "\n\n" + kEnd);
 }
 
 TEST_F(LoggerFiles, DisabledLoggerNamesButNeverWrites) {

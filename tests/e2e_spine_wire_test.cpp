@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -14,6 +13,7 @@
 #include <boost/asio/ip/tcp.hpp>
 
 #include "tests/support/child_process.h"
+#include "tests/support/recorded_messages.h"
 #include "tests/support/scripted_peer.h"
 
 namespace {
@@ -21,15 +21,6 @@ namespace {
 const std::string kScene = "(scene rsg/agent/nao/nao.rsg)";
 // Long enough for a player that wanted to answer to have done so.
 constexpr int kQuietMs = 250;
-
-// Perception messages recorded from a real server, one per line.
-std::vector<std::string> ServerMessages(std::size_t count) {
-    std::ifstream in(std::string(KVTN_FIXTURES_DIR) + "/a_stand.recv.txt");
-    std::vector<std::string> lines;
-    std::string line;
-    while (lines.size() < count && std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
 
 struct Session {
     explicit Session(std::vector<std::string> options, bool withLogDir = true) {
@@ -80,7 +71,7 @@ TEST_P(Registration, SilentForTenThenInitFiveTimesThenBeam) {
     const RegistrationCase& c = GetParam();
     Session s(c.options);
     ASSERT_NO_FATAL_FAILURE(s.Open());
-    const auto msgs = ServerMessages(16);
+    const auto msgs = RecordedMessages("a_stand.recv.txt", 16);
     ASSERT_EQ(msgs.size(), 16u);
     SendFirstTen(s, msgs);
     for (int i = 10; i < 15; ++i) {
@@ -108,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PlayerWire, SyncModeEndsEveryReplyWithOneSynMark) {
     Session s({"--sync"});
     ASSERT_NO_FATAL_FAILURE(s.Open());
-    const auto msgs = ServerMessages(16);
+    const auto msgs = RecordedMessages("a_stand.recv.txt", 16);
     for (int i = 0; i < 16; ++i) {
         const std::string reply = Reply(s, msgs[i]);
         const std::string expected = i < 10 ? "" : i < 15 ? "(init (unum 1)(teamname KVTN))" : "(beam 0 0 0)";
@@ -121,7 +112,7 @@ TEST(PlayerWire, ReplyWaitsForTheDelayAfterArrival) {
     constexpr int kDelayMs = 40;
     Session s({"--delay=" + std::to_string(kDelayMs)});
     ASSERT_NO_FATAL_FAILURE(s.Open());
-    const auto msgs = ServerMessages(15);
+    const auto msgs = RecordedMessages("a_stand.recv.txt", 15);
     SendFirstTen(s, msgs);
     for (int i = 10; i < 15; ++i) {
         const auto sent = std::chrono::steady_clock::now();
@@ -147,7 +138,7 @@ TEST_P(Framing, AssemblesMessagesWhateverTheWrites) {
     const Chunking& c = GetParam();
     Session s({});
     ASSERT_NO_FATAL_FAILURE(s.Open());
-    const auto msgs = ServerMessages(16);
+    const auto msgs = RecordedMessages("a_stand.recv.txt", 16);
     std::string all;
     for (const auto& m : msgs) {
         const std::string frame = ScriptedPeer::Frame(m);
@@ -187,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Writes, Framing,
 TEST(PlayerWire, ZeroLengthPayloadIsOneMessage) {
     Session s({});
     ASSERT_NO_FATAL_FAILURE(s.Open());
-    SendFirstTen(s, ServerMessages(10));
+    SendFirstTen(s, RecordedMessages("a_stand.recv.txt", 10));
     EXPECT_EQ(Reply(s, ""), "(init (unum 1)(teamname KVTN))");
     EXPECT_EQ(s.Finish(), 0);
 }
@@ -195,7 +186,7 @@ TEST(PlayerWire, ZeroLengthPayloadIsOneMessage) {
 TEST(PlayerWire, LongestPayloadIsAcceptedAndOneLongerIsDroppedInStep) {
     Session s({});
     ASSERT_NO_FATAL_FAILURE(s.Open());
-    const auto msgs = ServerMessages(12);
+    const auto msgs = RecordedMessages("a_stand.recv.txt", 12);
     SendFirstTen(s, msgs);
 
     // One byte too many for the receive buffer: dropped whole, no reply, and
@@ -213,7 +204,7 @@ TEST(PlayerWire, LongestPayloadIsAcceptedAndOneLongerIsDroppedInStep) {
 TEST(PlayerWire, ServerClosingEndsThePlayerCleanly) {
     Session s({"--Unum=1"});
     ASSERT_NO_FATAL_FAILURE(s.Open());
-    const auto msgs = ServerMessages(12);
+    const auto msgs = RecordedMessages("a_stand.recv.txt", 12);
     SendFirstTen(s, msgs);
     EXPECT_EQ(Reply(s, msgs[10]), "(init (unum 1)(teamname KVTN))");
     EXPECT_EQ(Reply(s, msgs[11]), "(init (unum 1)(teamname KVTN))");
@@ -251,7 +242,7 @@ TEST_P(LogFiles, NamedAfterTheUniformNumber) {
     const LogFilesCase& c = GetParam();
     Session s({"--Unum=" + c.unum}, c.withLogDir);
     ASSERT_NO_FATAL_FAILURE(s.Open());
-    ASSERT_TRUE(s.server.SendMessage(ServerMessages(1)[0]));
+    ASSERT_TRUE(s.server.SendMessage(RecordedMessages("a_stand.recv.txt", 1)[0]));
     EXPECT_EQ(s.server.ReadUntilQuiet(kQuietMs), "");
     EXPECT_EQ(s.Finish(), 0);
     std::vector<std::string> found;
