@@ -1,8 +1,107 @@
-// SoccerbotBehavior: game modes, roles and strategies.
+// SoccerbotBehavior: the player's decisions. Asked once per cycle, after the
+// world model's update, for the cycle's effector text: the game-mode switch,
+// the kick-off placement, the walking entry point, the fall watch and the
+// get-up motions live here; the roles and their strategies join them from
+// the other files of this folder.
+//
+// Behavior steers the walk only through the walking requests below
+// (walkDirection, speedStrategy, turnAngle, horizonMoveDirection), the head
+// sweep flag scanHead and the restart flag needInitWalk.
 #pragma once
+
+#include <string>
+
+#include "geometry/timer.h"
+#include "motion/generalwalk.h"
+
+enum Role {
+  ROLE_VANGUARD = 0,
+  ROLE_VICE_VANGUARD_1 = 1,
+  ROLE_VICE_VANGUARD_2 = 2,
+  ROLE_LINEBACKER = 4,
+  ROLE_GOALIE = 5,
+  ROLE_NONE = 6,
+};
+
+// What the role does in this cycle.
+typedef int ActionState;
+enum {
+  ACTION_STOP = 0,
+  ACTION_HANDLE_BALL = 1,
+  ACTION_STAND_UP = 2,
+  ACTION_ROLE = 5,
+  ACTION_FALLING = 6,
+};
 
 class SoccerbotBehavior {
 public:
+  SoccerbotBehavior();
+
+  // The whole effector text of the cycle: an optional beam first, the joint
+  // commands, an optional say last.
+  std::string Think();
+  // The game-mode switch.
+  std::string Play();
+  // "(beam x y 0)" for our uniform number's kick-off position.
+  std::string SetBeamCoordinate();
+  void InitStrategyData();
+  // Clean walking, search and get-up state, as after a stoppage.
+  void ResetWalkAndStrategyData();
+  // The stance every stoppage and the end of a get-up hold.
+  std::string Stance();
+
+  // Walking: one cycle of gait and walking controller with the requests.
+  std::string VekWalk();
+  void InitWalkData();
+  void JiontDataInit();
+
+  // Falls and getting up.
+  void doJudgeFallDown();
+  // Not falling, no get-up running or chosen.
+  void ResetGetUp();
+  std::string StandUp();
+  std::string StandUpFromFront();
+  std::string StandUpFromBack();
+
+  // Fields not set by the constructor start at zero, as a global's would.
+  bool isFalling = false;
+  bool isFallen = false;
+  bool getUpFromFront = false;
+  bool getUpFromBack = false;
+  bool getUpStart = false;  // the next get-up call starts its script from the beginning
+  int motionCycle = 0;      // cycles since the running get-up began, from 1
+  Timer standUpTimer;
+  Role myRole = ROLE_VANGUARD;
+  Role lastRole = ROLE_VANGUARD;
+  ActionState actionState = ACTION_STOP;
+  bool needBeam = false;
+  float headTurnAngle = 0;  // degrees, head yaw while the head sweeps
+  float turnAngle = 0;      // degrees, positive to the left
+  float headTurnStep = 0;
+  bool needInitWalk = false;
+  bool sideStepLeft = false, sideStepRight = false;
+  int headScanCount = 0, headSweepCount = 0, headScanSteps = 0;
+  bool headFirstSweep = false, headSweepIncreasing = false, headSweepDecreasing = false,
+       headScanDone = false;
+  bool searchingBall = false, searchByHead = false, scanHead = false, searchByTurning = false,
+       turnForBall = false;
+  bool aligningToGoal = false, alignDirectionChosen = false;
+  SpeedStrategy speedStrategy = SpeedStrategy(0);
+  WalkDirection walkDirection = WALK_FORWARD;
+  bool roleLocked = false;
+  HorizonMoveDirection horizonMoveDirection = SIDE_STEP_LEFT;
+  bool goalieAtPosition = false;
+  bool linebackerAtPosition = false, linebackerAttacking = false;
+
+  // ---- Roles, ball approach and the per-role strategies ----------------
+  std::string Strategy();
+  void ResetVanguardStrategyData();
+  void ResetViceVanguard_1_StrategyData();
+  void ResetViceVanguard_2_StrategyData();
+  void ResetLinebackerStrategyData();
+  void CalculateTurnHeadAngle();
+  void ClearFindBallData();
+  // ---- end of roles and strategies ---------------------------------------
 };
 
 extern SoccerbotBehavior behavior;
