@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include "perception/parsemessage.h"
@@ -91,6 +92,94 @@ INSTANTIATE_TEST_SUITE_P(
 }  // namespace
 
 namespace {
+
+// The last monitor row that shows the most robots: ball and torso positions
+// by label ("L2" is number 2 of the left team), simulator frame.
+struct MonitorTruth {
+    Vector3 ball{0, 0, 0};
+    std::map<std::string, Vector3> torso;
+};
+
+MonitorTruth LastMonitorRow(const std::string& name) {
+    MonitorTruth truth;
+    const std::vector<std::string> lines = FixtureLines(name);
+    for (size_t i = 1; i < lines.size(); ++i) {
+        std::vector<std::string> cols;
+        std::istringstream fields(lines[i]);
+        for (std::string col; std::getline(fields, col, '\t');) cols.push_back(col);
+        if (cols.size() < 10 || cols[9].empty()) continue;
+        MonitorTruth row;
+        row.ball = Vector3(std::stod(cols[6]), std::stod(cols[7]), std::stod(cols[8]));
+        std::istringstream robots(cols[9]);
+        for (std::string robot; std::getline(robots, robot, ';');) {
+            const size_t colon = robot.find(':');
+            double x = 0, y = 0, z = 0;
+            char comma = 0;
+            std::istringstream(robot.substr(colon + 1)) >> x >> comma >> y >> comma >> z;
+            row.torso.insert_or_assign(robot.substr(0, colon), Vector3(x, y, z));
+        }
+        if (row.torso.size() >= truth.torso.size()) truth = row;
+    }
+    return truth;
+}
+
+double Ground(const Vector3& a, const Vector3& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
+
+struct ThreeCase {
+    const char* fixture;
+    int me, mate;
+};
+
+class WorldModelOnThreePlayers : public testing::TestWithParam<ThreeCase> {};
+
+TEST_P(WorldModelOnThreePlayers, TracksBallAndTeammate) {
+    const ThreeCase& c = GetParam();
+    const MonitorTruth truth = LastMonitorRow("c_three.monitor.tsv");
+    const Vector3 me = truth.torso.at("L" + std::to_string(c.me));
+    const Vector3 mate = truth.torso.at("L" + std::to_string(c.mate));
+    const double trueMateToBall = Ground(mate, truth.ball);
+    ResetPerception();
+    WorldModel w;
+    const std::vector<std::string> lines = FixtureLines(c.fixture);
+    int visionCycles = 0, mateCycles = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        messageParser.ParseMsg(lines[i]);
+        w.UpdateWorldModel();
+        if (i + 1 < kSettledFromLine || lines[i].find("(See ") == std::string::npos) continue;
+        ++visionCycles;
+        ASSERT_TRUE(w.CanSeeTheBall()) << "line " << i + 1;
+        EXPECT_LT(Ground(w.GetBallCoordinate(), truth.ball), 0.2) << "line " << i + 1;
+        // Horizontal distance from our head, which stands over our torso.
+        EXPECT_NEAR(w.GetMyDistanceToBall(), Ground(me, truth.ball), 0.15) << "line " << i + 1;
+        // The other robot joins the server a little later.
+        if (!w.CanSeeMyTeammate(c.mate)) continue;
+        ++mateCycles;
+        w.vanguardUniformNumber = c.mate;
+        float mateToBall = 0;
+        ASSERT_TRUE(w.GetVanguardToBallDistance(mateToBall));
+        EXPECT_NEAR(mateToBall, trueMateToBall, 0.2) << "line " << i + 1;
+        // The two stand equally far from the ball, so either may rank first;
+        // the rank must agree with the distances it was built from.
+        testing::internal::CaptureStdout();
+        int index = 0;
+        EXPECT_TRUE(w.GetMyDistanceToBallSortedIndex(index));
+        const std::string printed = testing::internal::GetCapturedStdout();
+        const bool mateCloser = mateToBall < w.GetMyDistanceToBall();
+        EXPECT_EQ(index, mateCloser ? 2 : 1) << "line " << i + 1;
+        EXPECT_EQ(printed, mateCloser ? "index++\n" : "") << "line " << i + 1;
+    }
+    EXPECT_GT(visionCycles, 100);
+    EXPECT_GT(mateCycles, 100);
+    EXPECT_LT(Ground(w.GetTeammateCoordinate(c.mate), mate), 0.25);
+    // We also see our own arms as a player of our team; that is no teammate
+    // to track.
+    EXPECT_EQ(w.GetTeammateCoordinate(c.me).x(), 0);
+    EXPECT_EQ(w.GetTeammateCoordinate(c.me).y(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, WorldModelOnThreePlayers,
+                         testing::Values(ThreeCase{"c_three_kvtn2.recv.txt", 2, 3},
+                                         ThreeCase{"c_three_kvtn3.recv.txt", 3, 2}));
 
 // The robot of b_fall is tipped over backwards by its replies and ends on
 // its back; a_stand's robot stands throughout.
