@@ -28,8 +28,9 @@ LegSolution SolveLeg(float distance, float height) {
   const double q2 = 4 * kShankSquared * (d2 + h2);
   const double q1 = 4 * a * d * k;
   const double q0 = k * k - 4 * kShankSquared * h2;
-  // Out of reach the discriminant is negative; at zero it gives the pose that
-  // comes closest, the leg stretched or folded towards the target.
+  // Out of reach the discriminant is negative. Taken as zero it gives, for a
+  // hip too high above the foot, the leg stretched straight with the foot
+  // offset kept: the highest the hip can stand there.
   const double discriminant = std::max(0.0, q1 * q1 - 4 * q2 * q0);
   const double s = q2 > 0 ? AsSine((std::sqrt(discriminant) - q1) / (2 * q2)) : 0.0;
   const double t = AsSine((d + a * s) / b);

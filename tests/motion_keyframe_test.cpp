@@ -69,10 +69,16 @@ TEST(LegSolution, OutOfReachStaysFinite) {
     EXPECT_TRUE(std::isfinite(leg.thigh) && std::isfinite(leg.shank))
         << target[0] << ", " << target[1];
   }
-  // A hip straight above the ankle but too high: the leg stretches straight.
-  const LegSolution stretched = SolveLeg(0, 0.3f);
-  EXPECT_NEAR(stretched.thigh, 0, 1e-9);
-  EXPECT_NEAR(stretched.shank, 0, 1e-9);
+  // A hip too high: the leg stretches to its full 0.25 m and keeps the
+  // foot offset asked for.
+  const float tooHigh[][2] = {{0, 0.3f}, {0.1f, 0.3f}, {0.2f, 0.2f}, {-0.2f, 0.2f}};
+  for (const auto& target : tooHigh) {
+    const LegSolution leg = SolveLeg(target[0], target[1]);
+    const double d = kThighLength * std::sin(leg.thigh) - kShankLength * std::sin(leg.shank);
+    const double h = kThighLength * std::cos(leg.thigh) + kShankLength * std::cos(leg.shank);
+    EXPECT_NEAR(d, target[0], 1e-6) << target[0] << ", " << target[1];
+    EXPECT_NEAR(h, std::sqrt(0.25 * 0.25 - d * d), 1e-3) << target[0] << ", " << target[1];
+  }
 }
 
 TEST_F(KeyFrame, DeadBandDropsErrorsBelowAThousandthOfADegree) {
