@@ -210,9 +210,11 @@ void Field::Apply(Robot& r, const std::string& reply) {
       std::string_view text;
       if (!p.GetValue(it, text)) text = {};
       ++r.said[std::string(text)];
-      // The server drops what it would not pass on: long texts, spaces and
-      // parentheses.
-      if (SayAllowed(std::string(text))) r.saying = std::string(text);
+      // The server drops what it would not pass on: long texts, spaces (more
+      // than one atom) and parentheses.
+      auto rest = it;
+      const bool oneAtom = !rest.AtEnd() && (++rest).AtEnd();
+      if (oneAtom && SayAllowed(std::string(text))) r.saying = std::string(text);
     } else {
       const int joint = EffectorJoint(p.name);
       float value = 0;

@@ -187,7 +187,7 @@ std::string FieldUsage() {
       "  --ball=X,Y        where the ball lies (default 0,0)\n"
       "  --noise=S         vision noise, standard deviation in m and degrees (default 0)\n"
       "  --seed=N          seed of the vision noise (default 1)\n"
-      "  --wait=MS         lock-step: longest wait for a player that answers (default 2000)\n"
+      "  --wait=MS         lock-step: longest wait for a player that answers (default 1000)\n"
       "  --accept=S        longest wait for the players to connect (default 60)\n"
       "  --break=C         cut the message of cycle C off mid-payload and close\n"
       "  --split=N         write every message in pieces of N bytes\n"

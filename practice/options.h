@@ -35,7 +35,7 @@ struct FieldOptions {
   double ballX = 0, ballY = 0;
   double noise = 0;          // standard deviation of the vision noise
   unsigned seed = 1;
-  int waitMs = 2000;         // lock-step patience with a player that answers
+  int waitMs = 1000;         // lock-step patience with a player that answers
   int acceptSeconds = 60;    // patience with players that do not connect
   int breakAt = 0;           // cycle whose message is cut off mid-payload
   int split = 0;             // write messages in pieces of this many bytes

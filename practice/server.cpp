@@ -118,7 +118,7 @@ void PracticeServer::OnReply(std::size_t i, const std::string& payload) {
   // as answers.
   if (c.cycle > 0 && !c.answered) {
     c.answered = true;
-    c.everAnswered = true;
+    c.expected = true;
     ++c.summary.answered;
     c.summary.latencies.push_back(seconds);
   }
@@ -156,14 +156,14 @@ bool PracticeServer::AnyOpen() const {
   return false;
 }
 
-// Lock-step: wait while a player that answers has not yet answered this
-// cycle. A player that has never answered (it stays silent while it starts
-// up) is given one real-time cycle.
+// Lock-step: wait while a player that answered the last cycle has not yet
+// answered this one. Any other player (a player stays silent while it
+// registers) is given one real-time cycle.
 bool PracticeServer::Waiting(Clock::time_point cycleStart) const {
   const bool firstCycleOver = Clock::now() >= cycleStart + kCycleTime;
   for (const auto& c : connections) {
     if (!c->open || c->answered) continue;
-    if (c->everAnswered || !firstCycleOver) return true;
+    if (c->expected || !firstCycleOver) return true;
   }
   return false;
 }
@@ -193,6 +193,10 @@ int PracticeServer::Run() {
         const auto firstCycleEnd = cycleStart + kCycleTime;
         io.run_one_until(Clock::now() < firstCycleEnd ? firstCycleEnd : patience);
       }
+      // A player that let a cycle pass unanswered (a player sends nothing
+      // when it has nothing to say) is waited for again once it answers.
+      for (auto& c : connections)
+        if (!c->answered) c->expected = false;
     } else {
       const auto next = start + kCycleTime * k;
       while (Clock::now() < next) io.run_one_until(next);

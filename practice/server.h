@@ -44,7 +44,7 @@ private:
     bool open = true;
     bool greeted = false;        // it has sent something (the scene request)
     bool answered = false;       // a reply arrived since the last message
-    bool everAnswered = false;   // it answers perception messages at all
+    bool expected = false;       // it answered the last cycle in time
     int cycle = 0;               // the last cycle it was sent
     Clock::time_point sentAt;    // when that message went out (or it connected)
     PlayerSummary summary;
