@@ -11,3 +11,7 @@ for cfg in release asan; do
   echo "== $cfg tests"
   (cd "build/$cfg" && ctest --output-on-failure -j "$jobs")
 done
+if [ -x scripts/fuzz.sh ]; then
+  echo "== fuzzing"
+  scripts/fuzz.sh
+fi

@@ -118,9 +118,9 @@ void ParseMessage::SetupGameStateMap(TTeamIndex side) {
 }
 
 void ParseMessage::ParseMessageInit() {
-  // Room for the largest messages the server sends (about 2 kB with vision,
-  // some 600 nodes) so that even the first cycles do not allocate.
-  parser.Reserve(1024, 16);
+  // Room for messages of 4 kB, twice the largest the server sends (about
+  // 2 kB with vision), so that even the first cycles do not allocate.
+  parser.Reserve(4096, 16);
 }
 
 void ParseMessage::ClearData() {

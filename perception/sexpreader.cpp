@@ -1,17 +1,30 @@
 #include "perception/sexpreader.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
 namespace {
 
-bool IsSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// What a byte means to the reader. Bytes below 0x20 other than white space,
+// and DEL, never occur in a message; their presence means the text is
+// garbled (a framing error, binary data), not a perception.
+enum CharClass : unsigned char { kAtom, kSpace, kOpen, kClose, kStray };
 
-// Bytes the server never puts in a message; their presence means the text
-// is garbled (a framing error, binary data), not a perception.
-bool IsStray(unsigned char c) { return (c < 0x20 && !IsSpace(c)) || c == 0x7f; }
+constexpr std::array<CharClass, 256> MakeClasses() {
+  std::array<CharClass, 256> classes{};
+  for (int c = 0; c < 0x20; ++c) classes[c] = kStray;
+  classes[0x7f] = kStray;
+  classes[' '] = classes['\t'] = classes['\n'] = classes['\r'] = kSpace;
+  classes['('] = kOpen;
+  classes[')'] = kClose;
+  return classes;
+}
 
-bool EndsAtom(unsigned char c) { return c == '(' || c == ')' || IsSpace(c) || IsStray(c); }
+constexpr std::array<CharClass, 256> kClasses = MakeClasses();
+
+CharClass ClassOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
@@ -89,59 +102,67 @@ bool Predicate::GetValue(const Iterator& it, int& value) const {
   return GetValue(it, text) && ReadNumber(text, value);
 }
 
-void SexpReader::Reserve(std::size_t nodeCount, std::size_t depth) {
-  nodes.reserve(nodeCount);
-  open.reserve(depth);
+void SexpReader::Reserve(std::size_t bytes, std::size_t depth) {
+  if (storage.size() < bytes) storage.resize(bytes);
+  parents.reserve(depth);
 }
 
 bool SexpReader::Read(std::string_view text) {
-  nodes.clear();
-  open.clear();
-  open.push_back({kNoNode, kNoNode});
-
-  // Appends a node to the innermost open list and returns its index.
-  auto append = [this](std::string_view atom, bool isList) {
-    auto index = static_cast<std::uint32_t>(nodes.size());
-    nodes.push_back({atom, kNoNode, kNoNode, isList});
-    OpenList& top = open.back();
-    if (top.last != kNoNode) {
-      nodes[top.last].next = index;
-    } else if (top.list != kNoNode) {
-      nodes[top.list].child = index;
-    }
-    top.last = index;
-    return index;
-  };
-
   const char* s = text.data();
   const std::size_t n = text.size();
-  // The tree indexes nodes with 32 bits; one node per byte at most.
+  count = 0;
+  parents.clear();
+  // Indices are 32 bits wide; one node per byte at most.
   if (n >= kNoNode) return false;
-  std::size_t i = 0;
-  bool ok = true;
-  while (i < n && ok) {
-    auto c = static_cast<unsigned char>(s[i]);
-    if (IsSpace(c)) {
-      ++i;
-    } else if (c == '(') {
-      std::uint32_t list = append({}, true);
-      open.push_back({list, kNoNode});
-      ++i;
-    } else if (c == ')') {
-      ok = open.size() > 1;
-      open.pop_back();
-      ++i;
-    } else if (IsStray(c) || open.size() == 1) {
-      ok = false;
-    } else {
-      std::size_t start = i;
-      while (i < n && !EndsAtom(static_cast<unsigned char>(s[i]))) ++i;
-      append(std::string_view(s + start, i - start), false);
+  if (storage.size() < n) storage.resize(std::max(n, 2 * storage.size()));
+  SexpNode* nodes = storage.data();
+
+  // The list being filled (kNoNode at the top level) and its last element.
+  std::uint32_t parent = kNoNode;
+  std::uint32_t last = kNoNode;
+  std::uint32_t used = 0;
+  auto append = [&](std::string_view atom, bool isList) {
+    nodes[used] = SexpNode{atom, kNoNode, kNoNode, isList};
+    if (last != kNoNode) {
+      nodes[last].next = used;
+    } else if (parent != kNoNode) {
+      nodes[parent].child = used;
+    }
+    last = used;
+    return used++;
+  };
+
+  for (std::size_t i = 0; i < n;) {
+    switch (ClassOf(s[i])) {
+      case kSpace:
+        ++i;
+        break;
+      case kOpen:
+        parents.push_back(parent);
+        parent = append({}, true);
+        last = kNoNode;
+        ++i;
+        break;
+      case kClose:
+        if (parents.empty()) return false;
+        last = parent;
+        parent = parents.back();
+        parents.pop_back();
+        ++i;
+        break;
+      case kAtom: {
+        if (parent == kNoNode) return false;
+        std::size_t start = i;
+        while (++i < n && ClassOf(s[i]) == kAtom) {
+        }
+        append(std::string_view(s + start, i - start), false);
+        break;
+      }
+      case kStray:
+        return false;
     }
   }
-  if (!ok || open.size() != 1 || nodes.empty()) {
-    nodes.clear();
-    return false;
-  }
+  if (!parents.empty() || used == 0) return false;
+  count = used;
   return true;
 }

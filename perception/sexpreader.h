@@ -119,6 +119,22 @@ private:
   std::uint32_t first;
 };
 
+// The nodes of the last message read, in text order.
+class SexpNodes {
+public:
+  SexpNodes(const SexpNode* d, std::size_t n) : nodes(d), count(n) {}
+  const SexpNode* begin() const { return nodes; }
+  const SexpNode* end() const { return nodes + count; }
+  const SexpNode* data() const { return nodes; }
+  std::size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  const SexpNode& operator[](std::size_t i) const { return nodes[i]; }
+
+private:
+  const SexpNode* nodes;
+  std::size_t count;
+};
+
 class SexpReader {
 public:
   // Reads a whole message. Text that is not well-formed as a whole (empty,
@@ -126,19 +142,20 @@ public:
   // false and an empty tree.
   bool Read(std::string_view text);
 
-  // Sizes the storage up front so that the first messages do not allocate.
-  void Reserve(std::size_t nodeCount, std::size_t depth);
+  // Sizes the storage up front for messages of up to `bytes` bytes nested
+  // `depth` deep, so that the first messages do not allocate.
+  void Reserve(std::size_t bytes, std::size_t depth);
 
-  const std::vector<SexpNode>& Nodes() const { return nodes; }
+  SexpNodes Nodes() const { return SexpNodes(storage.data(), count); }
+  std::size_t Capacity() const { return storage.size(); }
   // The first top-level list, or kNoNode.
-  std::uint32_t First() const { return nodes.empty() ? kNoNode : 0; }
-  PredicateList Predicates() const { return PredicateList(nodes.data(), First()); }
+  std::uint32_t First() const { return count == 0 ? kNoNode : 0; }
+  PredicateList Predicates() const { return PredicateList(storage.data(), First()); }
 
 private:
-  struct OpenList {
-    std::uint32_t list;  // kNoNode for the top level
-    std::uint32_t last;  // last element so far, kNoNode while empty
-  };
-  std::vector<SexpNode> nodes;
-  std::vector<OpenList> open;
+  // Grown, never shrunk: a message of n bytes has at most n nodes, so once
+  // the largest message has been read no later one needs more room.
+  std::vector<SexpNode> storage;
+  std::size_t count = 0;
+  std::vector<std::uint32_t> parents;  // the lists still open around the reading position
 };

@@ -1,9 +1,10 @@
 // The recorded messages of a real server, read into the tables.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <regex>
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "perception/parsemessage.h"
 #include "tests/support/team_name.h"
@@ -16,85 +17,91 @@ protected:
   TeamNameForTest team{"KVTN"};
 };
 
-float F(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
+// Where each occurrence of `prefix` starts in the message.
+std::vector<const char*> Find(const std::string& msg, const char* prefix) {
+  std::vector<const char*> at;
+  for (std::size_t i = msg.find(prefix); i != std::string::npos; i = msg.find(prefix, i + 1)) {
+    at.push_back(msg.c_str() + i);
+  }
+  return at;
+}
 
-// Checks the tables after `msg` against the values a plain text search
-// finds in it: a second reading of the message that shares no code with the
-// parser.
+// Checks the tables after `msg` against the values sscanf finds in it: a
+// second reading of the message that shares no code with the parser.
 void ExpectTablesMatchText(ParseMessage& pm, const std::string& msg) {
-  static const std::regex joint(R"(\(HJ \(n (\w+)\) \(ax ([-0-9.]+)\)\))");
-  for (std::sregex_iterator m(msg.begin(), msg.end(), joint), end; m != end; ++m) {
-    JointID id = pm.jointIDMap.at((*m)[1]);
-    EXPECT_EQ(pm.jointSenseMap.at(id).angle, F((*m)[2])) << (*m)[0];
+  char name[32];
+  float a, b, c, d, e, f;
+  for (const char* at : Find(msg, "(HJ ")) {
+    ASSERT_EQ(std::sscanf(at, "(HJ (n %31[^)]) (ax %f))", name, &a), 2) << at;
+    EXPECT_EQ(pm.jointSenseMap.at(pm.jointIDMap.at(name)).angle, a) << name;
   }
-  static const std::regex gyro(R"(\(GYR \(n torso\) \(rt ([-0-9.]+) ([-0-9.]+) ([-0-9.]+)\)\))");
-  std::smatch g;
-  ASSERT_TRUE(std::regex_search(msg, g, gyro));
-  EXPECT_EQ(pm.gyrSense.x, F(g[1]));
-  EXPECT_EQ(pm.gyrSense.y, F(g[2]));
-  EXPECT_EQ(pm.gyrSense.z, F(g[3]));
+  auto gyro = Find(msg, "(GYR ");
+  ASSERT_EQ(gyro.size(), 1u);
+  ASSERT_EQ(std::sscanf(gyro[0], "(GYR (n torso) (rt %f %f %f))", &a, &b, &c), 3);
+  EXPECT_EQ(pm.gyrSense.x, a);
+  EXPECT_EQ(pm.gyrSense.y, b);
+  EXPECT_EQ(pm.gyrSense.z, c);
 
-  static const std::regex foot(
-      R"(\(FRP \(n (lf|rf)\) \(c ([-0-9.]+) ([-0-9.]+) ([-0-9.]+)\) \(f ([-0-9.]+) ([-0-9.]+) ([-0-9.]+)\)\))");
-  int feet = 0;
-  for (std::sregex_iterator m(msg.begin(), msg.end(), foot), end; m != end; ++m, ++feet) {
-    const FRPerceptor& r = pm.frpSenseMap.at((*m)[1] == "lf" ? FID_LEFT : FID_RIGHT);
-    EXPECT_EQ(r.c.x, F((*m)[2]));
-    EXPECT_EQ(r.c.y, F((*m)[3]));
-    EXPECT_EQ(r.c.z, F((*m)[4]));
-    EXPECT_EQ(r.f.x, F((*m)[5]));
-    EXPECT_EQ(r.f.y, F((*m)[6]));
-    EXPECT_EQ(r.f.z, F((*m)[7]));
+  auto feet = Find(msg, "(FRP ");
+  for (const char* at : feet) {
+    ASSERT_EQ(std::sscanf(at, "(FRP (n %31[^)]) (c %f %f %f) (f %f %f %f))", name, &a, &b, &c, &d, &e, &f), 7);
+    const FRPerceptor& r = pm.frpSenseMap.at(pm.footIDMap.at(name));
+    EXPECT_EQ(r.c.x, a);
+    EXPECT_EQ(r.c.y, b);
+    EXPECT_EQ(r.c.z, c);
+    EXPECT_EQ(r.f.x, d);
+    EXPECT_EQ(r.f.y, e);
+    EXPECT_EQ(r.f.z, f);
   }
-  if (feet == 0) {
+  if (feet.empty()) {
     EXPECT_EQ(pm.frpSenseMap.at(FID_LEFT).f.z, 0);
   }
 
-  static const std::regex now(R"(\(time \(now ([-0-9.]+)\)\))");
-  std::smatch t;
-  ASSERT_TRUE(std::regex_search(msg, t, now));
-  EXPECT_EQ(pm.serverTime, F(t[1]));
-  static const std::regex gameTime(R"(\(GS [^()]*(?:\([^()]*\) )*\(t ([-0-9.]+)\))");
-  std::smatch gt;
-  ASSERT_TRUE(std::regex_search(msg, gt, gameTime));
-  EXPECT_EQ(pm.gameTime, F(gt[1]));
+  ASSERT_EQ(std::sscanf(Find(msg, "(time ").at(0), "(time (now %f))", &a), 1);
+  EXPECT_EQ(pm.serverTime, a);
+  ASSERT_EQ(std::sscanf(Find(msg, " (t ").at(0), " (t %f)", &a), 1);
+  EXPECT_EQ(pm.gameTime, a);
 
   if (msg.find("(See ") == std::string::npos) return;
-  static const std::regex object(R"(\((F[12][LR]|G[12][LR]|B) \(pol ([-0-9.]+) ([-0-9.]+) ([-0-9.]+)\)\))");
   std::size_t objects = 0;
-  for (std::sregex_iterator m(msg.begin(), msg.end(), object), end; m != end; ++m, ++objects) {
-    const VisionSense& s = pm.visionSenseMap.at(pm.visionObjectMap.at((*m)[1]));
-    EXPECT_TRUE(s.isValid);
-    EXPECT_EQ(s.distance, F((*m)[2])) << (*m)[0];
-    EXPECT_EQ(s.theta, F((*m)[3]));
-    EXPECT_EQ(s.phi, F((*m)[4]));
+  for (const char* name : {"F1L", "F2L", "F1R", "F2R", "G1L", "G2L", "G1R", "G2R", "B"}) {
+    for (const char* at : Find(msg, (std::string("(") + name + " (pol ").c_str())) {
+      ++objects;
+      ASSERT_EQ(std::sscanf(std::strchr(at, ' '), " (pol %f %f %f))", &a, &b, &c), 3) << at;
+      const VisionSense& s = pm.visionSenseMap.at(pm.visionObjectMap.at(name));
+      EXPECT_TRUE(s.isValid);
+      EXPECT_EQ(s.distance, a) << name;
+      EXPECT_EQ(s.theta, b);
+      EXPECT_EQ(s.phi, c);
+    }
   }
   bool line = msg.find("(L (pol") != std::string::npos;
   EXPECT_EQ(pm.visionSenseMap.size(), objects + (line ? 1 : 0));
 
-  static const std::regex player(R"(\(P \(team (\w+)\) \(id (\d+)\)((?: \((?:\w+) \(pol [-0-9. ]+\)\))*)\))");
-  static const std::regex part(R"(\((\w+) \(pol ([-0-9.]+) ([-0-9.]+) ([-0-9.]+)\)\))");
   std::size_t mates = 0, opponents = 0;
-  for (std::sregex_iterator m(msg.begin(), msg.end(), player), end; m != end; ++m) {
-    bool ours = (*m)[1] == "KVTN";
-    int id = std::atoi((*m)[2].str().c_str());
+  for (const char* at : Find(msg, "(P (team ")) {
+    char team[32];
+    int id = 0, used = 0;
+    ASSERT_EQ(std::sscanf(at, "(P (team %31[^)]) (id %d)%n", team, &id, &used), 2);
+    bool ours = std::string(team) == "KVTN";
     if (ours && id == pm.myNumber) continue;  // our own arms
     auto& table = ours ? pm.teammateVisionMap : pm.opponentVisionMap;
     const PlayerVisionInfo& info = table.at(static_cast<VisionObject>((ours ? VO_TEAMMATE_1 : VO_OPPONENT_1) + id - 1));
     (ours ? mates : opponents)++;
-    EXPECT_EQ(info.team, (*m)[1]);
+    EXPECT_EQ(info.team, team);
     EXPECT_EQ(info.id, id);
-    std::string parts = (*m)[3];
-    for (std::sregex_iterator q(parts.begin(), parts.end(), part), qend; q != qend; ++q) {
-      const VisionSense& s = (*q)[1] == "head"        ? info.head
-                             : (*q)[1] == "rlowerarm" ? info.rlowerarm
-                             : (*q)[1] == "llowerarm" ? info.llowerarm
-                             : (*q)[1] == "rfoot"     ? info.rfoot
-                                                      : info.lfoot;
-      EXPECT_TRUE(s.isValid) << (*q)[0];
-      EXPECT_EQ(s.distance, F((*q)[2])) << (*q)[0];
-      EXPECT_EQ(s.theta, F((*q)[3]));
-      EXPECT_EQ(s.phi, F((*q)[4]));
+    for (const char* p = at + used; std::sscanf(p, " (%31[a-z] (pol %f %f %f))%n", name, &a, &b, &c, &used) == 4;
+         p += used) {
+      std::string part = name;
+      const VisionSense& s = part == "head"        ? info.head
+                             : part == "rlowerarm" ? info.rlowerarm
+                             : part == "llowerarm" ? info.llowerarm
+                             : part == "rfoot"     ? info.rfoot
+                                                   : info.lfoot;
+      EXPECT_TRUE(s.isValid) << part;
+      EXPECT_EQ(s.distance, a) << part;
+      EXPECT_EQ(s.theta, b);
+      EXPECT_EQ(s.phi, c);
     }
   }
   EXPECT_EQ(pm.teammateVisionMap.size(), mates);

@@ -10,7 +10,7 @@
 namespace {
 
 // The tree written back as text with single spaces, to compare shapes.
-std::string Render(const std::vector<SexpNode>& nodes, std::uint32_t i) {
+std::string Render(const SexpNodes& nodes, std::uint32_t i) {
   std::string out;
   for (; i != kNoNode; i = nodes[i].next) {
     if (!out.empty()) out += ' ';
@@ -81,11 +81,11 @@ TEST(SexpReader, WarmReaderKeepsItsStorage) {
   ASSERT_FALSE(messages.empty());
   for (const std::string& m : messages) reader.Read(m);
   const SexpNode* storage = reader.Nodes().data();
-  std::size_t capacity = reader.Nodes().capacity();
+  std::size_t capacity = reader.Capacity();
   for (const std::string& m : messages) {
     ASSERT_TRUE(reader.Read(m));
     ASSERT_EQ(reader.Nodes().data(), storage);
-    ASSERT_EQ(reader.Nodes().capacity(), capacity);
+    ASSERT_EQ(reader.Capacity(), capacity);
   }
 }
 

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the fuzz configuration (clang, libFuzzer, ASan and UBSan) and runs
+# every fuzz target for a bounded time, seeded with recorded server messages.
+# Fails on any crash, leak, hang or sanitizer report.
+# Usage: scripts/fuzz.sh [seconds in all, default 60]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+total=${1:-60}
+scripts/build.sh fuzz
+fixtures=$(sed -n 's/^KVTN_FIXTURES_DIR:PATH=//p' build/fuzz/CMakeCache.txt)
+targets=(build/fuzz/*_fuzz)
+per_target=$(( total / ${#targets[@]} ))
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# One seed file per recorded message, a sample of every scenario.
+mkdir -p "$work/seeds"
+for recv in "$fixtures"/*.recv.txt; do
+  name=$(basename "$recv" .recv.txt)
+  awk -v dir="$work/seeds" -v name="$name" \
+    'NR % 10 == 1 { f = dir "/" name "_" NR; printf "%s", $0 > f; close(f) }' "$recv"
+done
+
+status=0
+for target in "${targets[@]}"; do
+  name=$(basename "$target")
+  mkdir -p "$work/$name/corpus" "$work/$name/artifacts"
+  echo "== fuzzing $name for ${per_target}s"
+  if ! "$target" -max_total_time="$per_target" -timeout=5 -rss_limit_mb=2048 -max_len=8192 \
+      -print_final_stats=1 -artifact_prefix="$work/$name/artifacts/" \
+      "$work/$name/corpus" "$work/seeds" > "$work/$name/log" 2>&1; then
+    tail -n 60 "$work/$name/log"
+    mkdir -p build/fuzz/failures
+    cp -r "$work/$name/artifacts/." build/fuzz/failures/ || true
+    echo "fuzzing $name failed; inputs kept in build/fuzz/failures" >&2
+    status=1
+  else
+    grep -E '^stat::number_of_executed_units' "$work/$name/log" || true
+  fi
+done
+exit $status
