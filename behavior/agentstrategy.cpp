@@ -271,38 +271,3 @@ std::string SoccerbotBehavior::StandUpFromFront() {
 std::string SoccerbotBehavior::StandUpFromBack() {
   return RunGetUp(kFromBack, getUpFromBack, *this);
 }
-
-// ---- Stand-ins until the strategy files land --------------------------
-// Open play holds the stance; the resets clear what the walk reads.
-
-std::string SoccerbotBehavior::Strategy() { return Stance(); }
-
-void SoccerbotBehavior::ResetVanguardStrategyData() {
-  ResetViceVanguard_1_StrategyData();
-  aligningToGoal = alignDirectionChosen = false;
-}
-
-void SoccerbotBehavior::ResetViceVanguard_1_StrategyData() {
-  turnAngle = 0;
-  sideStepLeft = sideStepRight = false;
-  horizonMoveDirection = SIDE_STEP_NONE;
-  speedStrategy = SPEED_UP;
-  walkDirection = WALK_FORWARD;
-  ClearFindBallData();
-}
-
-void SoccerbotBehavior::ResetViceVanguard_2_StrategyData() { ResetViceVanguard_1_StrategyData(); }
-
-void SoccerbotBehavior::ResetLinebackerStrategyData() {
-  ResetViceVanguard_1_StrategyData();
-  linebackerAtPosition = false;
-  roleLocked = false;
-}
-
-void SoccerbotBehavior::CalculateTurnHeadAngle() {}
-
-void SoccerbotBehavior::ClearFindBallData() {
-  searchingBall = searchByHead = scanHead = searchByTurning = turnForBall = headScanDone = false;
-  headFirstSweep = true;
-  headScanCount = headScanSteps / 2 - 1;
-}

@@ -94,13 +94,50 @@ public:
   bool linebackerAtPosition = false, linebackerAttacking = false;
 
   // ---- Roles, ball approach and the per-role strategies ----------------
+  // (behavior/roles.cpp, ballapproach.cpp, attackers.cpp, defenders.cpp)
+
+  // Role assignment: every cycle of open play picks the role and runs it.
   std::string Strategy();
+  Role GetMyPlayRole();
+  bool myRoleChanged();
   void ResetVanguardStrategyData();
   void ResetViceVanguard_1_StrategyData();
   void ResetViceVanguard_2_StrategyData();
   void ResetLinebackerStrategyData();
+
+  // The decision every role starts with, and the vanguard's ball approach.
+  void BehaviorDecision();
+  std::string HandleBall();
+  void WalkSolutions();
+  void EstimateSpeedStrategy(float& angle);
+  HorizonMoveDirection GetHorizonMoveDirection();
+  // Sets the side-step request together with the two flags that shadow it.
+  void SetSideStep(HorizonMoveDirection direction);
+
+  // Head sweep and ball search.
   void CalculateTurnHeadAngle();
+  void FindBall();
   void ClearFindBallData();
+
+  // Attackers.
+  std::string VanguardStrategy();
+  std::string ViceVanguard_1_Strategy();
+  std::string ViceVanguard_2_Strategy();
+  std::string ViceVanguard_1_Action();
+  std::string ViceVanguard_2_Action();
+  // What the three supporting roles share: decision, motion, empty talk.
+  std::string SupporterStrategy(std::string (SoccerbotBehavior::*action)(), Role role);
+  void ApplyGoalPostSideStep();
+
+  // Defenders.
+  std::string LinebackerStrategy();
+  std::string LinebackerAction();
+  bool IsBallInLinebackerControlArea();
+  bool IsLinebackerBallCleared();
+  void LinebackerBackToPositionSolution();
+  std::string GoalieStrategy();
+  std::string GoalieAction();
+  void GoalieBackToPositionSolution();
   // ---- end of roles and strategies ---------------------------------------
 };
 

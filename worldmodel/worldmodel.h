@@ -175,6 +175,10 @@ public:
     bool CanAttackOppGoal();
     int GetAdjustToGoalDirection() const;
 
+    // Team talk: what a supporting role says for its code (always empty;
+    // defined with the composing side in effectors/teamtalk.cpp).
+    std::string GetEncapsulatedWords(std::string code);
+
 private:
     void StoreFix(double x, double y);
     float TeammateToBallDistance(const PlayerVisionInfo& mate);

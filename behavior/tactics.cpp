@@ -1,0 +1,115 @@
+#include "behavior/tactics.h"
+
+#include <cmath>
+
+Role RoleFromRank(int rank) {
+    if (rank == 1) return ROLE_VANGUARD;
+    if (rank == 2) return ROLE_VICE_VANGUARD_1;
+    if (rank == 3) return ROLE_VICE_VANGUARD_2;
+    if (rank >= 4 && rank <= 8) return ROLE_LINEBACKER;
+    // Rank 0 means the ranking went wrong; beyond 8 there is no job left.
+    return ROLE_NONE;
+}
+
+namespace {
+
+// A code is lead letter, side letter, role name and a condition suffix:
+// "I" marks the vanguard, the one report teammates act on; the others
+// are "R" (role only).
+struct RoleCodeRow {
+    Role role;
+    const char* lead;
+    const char* name;
+};
+
+constexpr RoleCodeRow kRoleCodes[] = {
+    {ROLE_VANGUARD, "I", "V"},
+    {ROLE_VICE_VANGUARD_1, "R", "V1"},
+    {ROLE_VICE_VANGUARD_2, "R", "V2"},
+    {ROLE_LINEBACKER, "R", "LB"},
+};
+
+const char* ConditionSuffix(RoleCondition condition) {
+    switch (condition) {
+        case ROLE_DOWN: return "D";
+        case ROLE_BALL_LOST: return "LB";
+        case ROLE_PLAYING: break;
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string RoleCode(Role role, TTeamIndex side, RoleCondition condition) {
+    if (side != TI_LEFT && side != TI_RIGHT) return "";
+    for (const RoleCodeRow& row : kRoleCodes) {
+        if (row.role != role) continue;
+        return std::string(row.lead) + (side == TI_LEFT ? "L" : "R") + row.name + ConditionSuffix(condition);
+    }
+    return "";
+}
+
+FieldPoint LinebackerPost(int number) {
+    struct Post {
+        int number;
+        FieldPoint at;
+    };
+    static constexpr Post kPosts[] = {
+        {2, {-7, -3}},   {3, {-5, 0}},      {4, {-6, -1}},     {5, {-7, 1.5}},
+        {6, {-9, -1.5}}, {7, {-6, 1}},      {8, {-8.2, 2.2}},  {9, {-7.2, 2.2}},
+    };
+    for (const Post& post : kPosts) {
+        if (post.number == number) return post.at;
+    }
+    return {-7, 0};
+}
+
+float BearingToPoint(double mx, double my, double tx, double ty) {
+    if (mx == tx) return 90;
+    // atan only knows the half plane ahead; a target behind (smaller x) is
+    // folded over to the other side of +-180.
+    float a = float(std::atan(float((my - ty) / (mx - tx)))) * 180 / 3.141592;
+    if (mx > tx) {
+        if (a > 0) return a - 180;
+        if (a < 0) return a + 180;
+        return -180;
+    }
+    return a;
+}
+
+float TurnToBearing(float bearing, float bodyAngle) {
+    float turn = bearing - bodyAngle;
+    if (turn > 180) turn -= 360;
+    else if (turn <= -180) turn += 360;
+    return turn;
+}
+
+HorizonMoveDirection GoalPostSideStep(bool leftSeen, bool rightSeen, float a1, float a2, TTeamIndex side,
+                                      HorizonMoveDirection current) {
+    const float limit = 10;
+    if (leftSeen && rightSeen) {
+        if (a1 > limit && a2 < -limit) return SIDE_STEP_NONE;  // goal straight ahead
+        // Goal off to one side: step away from it, which brings the robot
+        // onto the line from the goal through the ball it faces.
+        if (side == TI_LEFT) {
+            if (a1 < 0) return SIDE_STEP_LEFT;
+            if (a2 > 0) return SIDE_STEP_RIGHT;
+        } else if (side == TI_RIGHT) {
+            if (a2 > 0) return SIDE_STEP_RIGHT;
+            if (a1 < 0) return SIDE_STEP_LEFT;
+        }
+        return current;
+    }
+    if (leftSeen) return a1 > limit ? SIDE_STEP_NONE : SIDE_STEP_LEFT;
+    if (rightSeen) return a2 < -limit ? SIDE_STEP_NONE : SIDE_STEP_RIGHT;
+    return current;
+}
+
+float WidenTurn(float turnAngle) {
+    if (turnAngle < 0) {
+        turnAngle -= 10;
+        return turnAngle < -30 ? -30 : turnAngle;
+    }
+    turnAngle += 10;
+    return turnAngle > 30 ? 30 : turnAngle;
+}

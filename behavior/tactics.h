@@ -1,0 +1,52 @@
+// Small pure pieces of the strategies: which role a rank gives, what a role
+// says to the team, bearings on the field, the goal-post side-step rule and
+// the linebackers' posts. Kept free of the world model so they can be
+// checked directly; the strategies feed them what the world model sees.
+#pragma once
+
+#include <string>
+
+#include "behavior/agentstrategy.h"
+#include "perception/types.h"
+
+// The role of a field player by its rank in distance to the ball among
+// itself and the teammates it sees (1 = closest).
+Role RoleFromRank(int rank);
+
+// What a role reports about itself.
+enum RoleCondition {
+    ROLE_PLAYING,    // on its feet, doing its job
+    ROLE_DOWN,       // falling or getting up
+    ROLE_BALL_LOST,  // the vanguard without the ball in front of it
+};
+
+// The role code said to the team, e.g. "ILV" for the vanguard of the left
+// team, "RRV1D" for the right team's first supporter while it is down. Empty
+// while our side is not known, and for roles that have no code.
+std::string RoleCode(Role role, TTeamIndex side, RoleCondition condition);
+
+// A point of the own frame, metres.
+struct FieldPoint {
+    double x, y;
+};
+
+// Where a linebacker of this uniform number holds.
+FieldPoint LinebackerPost(int number);
+
+// Direction from (mx, my) to (tx, ty) against the field's x axis, degrees.
+float BearingToPoint(double mx, double my, double tx, double ty);
+
+// The turn, relative to the body, that brings a body facing bodyAngle round
+// to bearing; in (-180, 180], positive to the left.
+float TurnToBearing(float bearing, float bodyAngle);
+
+// A supporter's side-step from the posts of the opponent goal. a1 is the
+// angle to the post on the robot's left as it faces the goal, a2 to the one
+// on its right (degrees); the result keeps the supporter in line with the
+// goal. "current" comes back when the posts give no reason to change.
+HorizonMoveDirection GoalPostSideStep(bool leftSeen, bool rightSeen, float a1, float a2, TTeamIndex side,
+                                      HorizonMoveDirection current);
+
+// One cycle of a supporter's search turn: 10 degrees further in the
+// direction already turned, at most 30.
+float WidenTurn(float turnAngle);

@@ -1,0 +1,269 @@
+// The defenders: the linebackers' posts, control area and clearing tests,
+// the walk back to the post and the hold there, and the goalie's line.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iterator>
+#include <vector>
+
+#include "behavior/agentstrategy.h"
+#include "behavior/tactics.h"
+#include "support/behavior_scene.h"
+
+namespace {
+
+struct Sighting {
+    VisionObject object;
+    float distance, theta;
+};
+
+TEST(BehaviorDefenders, LinebackerPosts) {
+    struct Case {
+        int number;
+        double x, y;
+    };
+    const Case cases[] = {{2, -7, -3},  {3, -5, 0},      {4, -6, -1},    {5, -7, 1.5},
+                          {6, -9, -1.5}, {7, -6, 1},      {8, -8.2, 2.2}, {9, -7.2, 2.2},
+                          {1, -7, 0},    {10, -7, 0},     {11, -7, 0},    {0, -7, 0}};
+    for (const Case& c : cases) {
+        const FieldPoint post = LinebackerPost(c.number);
+        EXPECT_EQ(post.x, c.x) << "player " << c.number;
+        EXPECT_EQ(post.y, c.y) << "player " << c.number;
+    }
+}
+
+TEST(BehaviorDefenders, BearingsAndTurns) {
+    struct Case {
+        double mx, my, tx, ty;
+        float bearing;
+    };
+    const Case cases[] = {
+        {0, 0, 1, 0, 0},     {0, 0, 1, 1, 45},      {0, 0, -1, 1, 135},
+        {0, 0, -1, -1, -135}, {0, 0, -1, 0, -180},  {-6, 1.5, -9, -1.5, -135},
+        {2, 3, 2, 8, 90},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(BearingToPoint(c.mx, c.my, c.tx, c.ty), c.bearing, 1e-3)
+            << "(" << c.mx << "," << c.my << ") to (" << c.tx << "," << c.ty << ")";
+    }
+    EXPECT_FLOAT_EQ(TurnToBearing(170, -170), -20);
+    EXPECT_FLOAT_EQ(TurnToBearing(-170, 170), 20);
+    EXPECT_FLOAT_EQ(TurnToBearing(-135, 180), 45);
+    EXPECT_FLOAT_EQ(TurnToBearing(-180, 0), 180);
+    EXPECT_FLOAT_EQ(TurnToBearing(30, 10), 20);
+}
+
+TEST(BehaviorDefenders, LinebackerControlAreaAndClearance) {
+    struct Case {
+        const char* what;
+        TTeamIndex side;
+        std::vector<Sighting> view;
+        bool ballSeen;
+        float ballDistance;
+        bool inArea, cleared;
+    };
+    const Case cases[] = {
+        {"own flag, ball 3.9 m", TI_LEFT, {{VO_F1L, 5, 30}}, true, 3.9f, true, false},
+        {"own flag, ball 4.0 m", TI_LEFT, {{VO_F1L, 5, 30}}, true, 4.0f, false, false},
+        {"right side, own flag", TI_RIGHT, {{VO_F2R, 5, 30}}, true, 3.9f, true, false},
+        {"own goal near, ball 7 m", TI_LEFT, {{VO_G1L, 4, 30}}, true, 7, true, false},
+        {"own goal near, ball 7.3 m", TI_LEFT, {{VO_G2L, 4, 30}}, true, 7.3f, false, false},
+        {"6 m from the own goal", TI_LEFT, {{VO_G1L, 6, 30}, {VO_G2L, 4, 40}}, true, 7, false, false},
+        {"far end only, all far", TI_LEFT, {{VO_F1R, 16, 0}, {VO_G2R, 15.5f, -5}}, true, 1, true, false},
+        {"far end, ball 13 m from a flag", TI_LEFT, {{VO_F1R, 16, 0}}, true, 3, false, true},
+        {"far end, robot 13.5 m from a flag", TI_LEFT, {{VO_G1R, 13.5f, 180}}, true, 1, false, false},
+        {"right side, far end", TI_RIGHT, {{VO_G1L, 16, 0}}, true, 3, false, true},
+        {"nothing in view", TI_LEFT, {}, true, 1, false, false},
+        {"ball not seen", TI_LEFT, {{VO_F1L, 5, 30}}, false, 1, false, false},
+        {"far end, ball not seen", TI_LEFT, {{VO_F1R, 16, 0}}, false, 3, false, false},
+    };
+    for (const Case& c : cases) {
+        BehaviorScene scene(4, c.side);
+        for (const Sighting& s : c.view) scene.See(s.object, s.distance, s.theta);
+        scene.Ball(c.ballSeen, c.ballDistance, 0);
+        EXPECT_EQ(behavior.IsBallInLinebackerControlArea(), c.inArea) << c.what;
+        EXPECT_EQ(behavior.IsLinebackerBallCleared(), c.cleared) << c.what;
+    }
+}
+
+// The walking requests a defender leaves, and whether it is at its post.
+struct WalkRequest {
+    float turn;
+    WalkDirection direction;
+    SpeedStrategy speed;
+    HorizonMoveDirection side;
+    bool atPost;
+};
+
+void ExpectWalkRequest(const WalkRequest& want, bool atPost, const char* what) {
+    EXPECT_NEAR(behavior.turnAngle, want.turn, 1e-3) << what;
+    EXPECT_EQ(behavior.walkDirection, want.direction) << what;
+    EXPECT_EQ(behavior.speedStrategy, want.speed) << what;
+    EXPECT_EQ(behavior.horizonMoveDirection, want.side) << what;
+    EXPECT_EQ(atPost, want.atPost) << what;
+}
+
+struct ReturnCase {
+    const char* what;
+    int number;
+    std::vector<Sighting> view;
+    bool localized;
+    double x, y;
+    float body;
+    WalkRequest expected;
+};
+
+TEST(BehaviorDefenders, LinebackerWalksBackToItsPost) {
+    const ReturnCase cases[] = {
+        {"player 6 heads for (-9, -1.5)", 6, {{VO_G1L, 4, 10}}, true, -6, 1.5, 180, 45, WALK_FORWARD, SPEED_UP,
+         SIDE_STEP_NONE, false},
+        {"player 11 heads for (-7, 0)", 11, {{VO_G1L, 4, 10}}, true, -6, 1.5, 180, 56.3099f, WALK_FORWARD,
+         SPEED_UP, SIDE_STEP_NONE, false},
+        {"arrived", 6, {{VO_G1L, 4, 10}}, true, -9.2, -1.3, 180, 135, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_NONE,
+         true},
+        {"lost, walks at the goal", 6, {{VO_G2L, 4, 12}}, false, 0, 0, 0, 12, WALK_FORWARD, SPEED_UP,
+         SIDE_STEP_NONE, false},
+        {"post ahead", 6, {{VO_F1R, 12, 0}}, true, -10, -1.5, 0, 0, WALK_FORWARD, SPEED_UP, SIDE_STEP_NONE,
+         false},
+        {"post behind: backs up", 6, {{VO_F1R, 12, 0}}, true, -8, -1.5, 10, 10, WALK_BACKWARD, SPEED_UP,
+         SIDE_STEP_LEFT, false},  // the side-step is left as it was
+        {"level with the post, y 2", 6, {{VO_F1R, 12, 0}}, true, -9.2, 2, 20, 20, WALK_FORWARD, SPEED_UP,
+         SIDE_STEP_RIGHT, false},
+        {"level with the post, y -2", 6, {{VO_F1R, 12, 0}}, true, -9.2, -2.5, 20, 20, WALK_FORWARD, SPEED_UP,
+         SIDE_STEP_LEFT, false},
+        // Level with the post the side-step aims at the middle of the field,
+        // wherever the post lies across it.
+        {"player 9 level with its post", 9, {{VO_F1R, 12, 0}}, true, -7, 1, 0, 0, WALK_FORWARD, SPEED_UP,
+         SIDE_STEP_RIGHT, false},
+        {"at the post facing the far end", 9, {{VO_F1R, 12, 0}}, true, -7, 2, 0, 0, WALK_FORWARD, SLOW_DOWN,
+         SIDE_STEP_NONE, true},
+        {"no landmark: turns to find one", 6, {}, true, -6, 0, 0, 30, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_NONE,
+         false},
+        {"far end but far from the post's depth", 6, {{VO_F1R, 12, 0}}, true, -4, 0, 0, 30, WALK_FORWARD,
+         SLOW_DOWN, SIDE_STEP_NONE, false},
+    };
+    for (const ReturnCase& c : cases) {
+        BehaviorScene scene(c.number);
+        for (const Sighting& s : c.view) scene.See(s.object, s.distance, s.theta);
+        if (c.localized) scene.Localize(c.x, c.y, c.body);
+        behavior.SetSideStep(SIDE_STEP_LEFT);
+        behavior.turnAngle = -99;
+        behavior.LinebackerBackToPositionSolution();
+        ExpectWalkRequest(c.expected, behavior.linebackerAtPosition, c.what);
+    }
+}
+
+TEST(BehaviorDefenders, LinebackerHoldingItsPostShadowsTheBall) {
+    struct Case {
+        bool localized;
+        float body;
+        bool ballSeen;
+        float ballAngle;
+        float turn;
+        HorizonMoveDirection side;
+        bool scanHead;
+    };
+    const Case cases[] = {
+        {true, 20, true, 30, -20, SIDE_STEP_LEFT, false},
+        {true, 5, true, -30, 0, SIDE_STEP_RIGHT, false},
+        {true, -15, true, 8, 15, SIDE_STEP_NONE, false},
+        {false, 0, true, 30, 30, SIDE_STEP_NONE, false},
+        {false, 0, false, 12, 12, SIDE_STEP_NONE, true},  // last bearing kept, head sweeps
+    };
+    for (const Case& c : cases) {
+        BehaviorScene scene(4);
+        scene.See(VO_F1L, 12, 40);  // own half, ball beyond the control area
+        scene.Ball(c.ballSeen, 5, c.ballAngle);
+        if (c.localized) scene.Localize(-6, -1, c.body);
+        behavior.myRole = behavior.lastRole = ROLE_LINEBACKER;
+        behavior.linebackerAtPosition = true;
+        behavior.roleLocked = true;
+        scene.NewStep();
+        behavior.LinebackerAction();
+        EXPECT_EQ(behavior.turnAngle, c.turn) << "ball at " << c.ballAngle;
+        EXPECT_EQ(behavior.horizonMoveDirection, c.side) << "ball at " << c.ballAngle;
+        EXPECT_EQ(behavior.scanHead, c.scanHead) << "ball at " << c.ballAngle;
+        EXPECT_EQ(behavior.roleLocked, !c.ballSeen);
+        EXPECT_EQ(behavior.walkDirection, WALK_FORWARD);
+        EXPECT_EQ(behavior.speedStrategy, SLOW_DOWN);
+    }
+}
+
+TEST(BehaviorDefenders, LinebackerAttacksUntilTheBallIsCleared) {
+    BehaviorScene scene(4);
+    scene.See(VO_F1L, 5, 40);
+    scene.SeeBall(2, -10);
+    behavior.myRole = behavior.lastRole = ROLE_LINEBACKER;
+    behavior.roleLocked = true;
+    behavior.linebackerAtPosition = true;
+    behavior.LinebackerAction();
+    EXPECT_TRUE(behavior.linebackerAttacking);
+    EXPECT_FALSE(behavior.roleLocked || behavior.linebackerAtPosition);
+
+    // Out of its area but not yet towards the opponents: keeps attacking.
+    scene.SeeBall(6, -10);
+    behavior.LinebackerAction();
+    EXPECT_TRUE(behavior.linebackerAttacking);
+
+    // Cleared: the ball is near the far end.
+    scene.Unsee(VO_F1L);
+    scene.See(VO_F1R, 16, -10);
+    scene.NewStep();
+    behavior.LinebackerAction();
+    EXPECT_FALSE(behavior.linebackerAttacking);
+    EXPECT_TRUE(behavior.roleLocked);  // walking back to its post
+}
+
+TEST(BehaviorDefenders, GoalieKeepsTheMiddleOfItsLine) {
+    struct Case {
+        const char* what;
+        double x, y;
+        float body;
+        WalkRequest expected;
+    };
+    const Case cases[] = {
+        {"at the post", -10.4, 0.1, 5, 0, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_NONE, true},
+        {"left of the middle", -10.4, 0.3, 5, 0, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_RIGHT, false},
+        {"right of the middle", -10.4, -0.3, 5, 0, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_LEFT, false},
+        {"behind the line", -11, 0, 0, 0, WALK_FORWARD, SPEED_UP, SIDE_STEP_NONE, false},
+        {"in front of the line", -9, 0, 0, 0, WALK_BACKWARD, SPEED_UP, SIDE_STEP_NONE, false},
+        {"facing away: turn first", -9, 0.5, 30, -30, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_NONE, false},
+    };
+    for (const Case& c : cases) {
+        BehaviorScene scene(1);
+        scene.Localize(c.x, c.y, c.body);
+        behavior.turnAngle = -99;
+        behavior.scanHead = true;
+        behavior.GoalieBackToPositionSolution();
+        ExpectWalkRequest(c.expected, behavior.goalieAtPosition, c.what);
+        EXPECT_FALSE(behavior.scanHead) << c.what;
+    }
+
+    BehaviorScene lost(1);
+    behavior.turnAngle = -99;
+    behavior.GoalieBackToPositionSolution();
+    EXPECT_TRUE(behavior.scanHead);
+    EXPECT_EQ(behavior.turnAngle, -99);
+}
+
+TEST(BehaviorDefenders, GoalieFacesTheBallAndAttacksItInThePenaltyArea) {
+    BehaviorScene scene(1);
+    behavior.myRole = behavior.lastRole = ROLE_GOALIE;
+    scene.Localize(-10.4, 0.1, 5);
+    scene.SeeBall(4, 20);
+    scene.NewStep();
+    std::string reply = behavior.GoalieStrategy();
+    EXPECT_TRUE(behavior.goalieAtPosition);
+    EXPECT_EQ(behavior.turnAngle, 20);
+    EXPECT_FALSE(behavior.scanHead);
+    EXPECT_EQ(reply.find("(say"), std::string::npos);  // the goalie says nothing
+
+    scene.See(VO_G2L, 1, -60);  // an own post in view: the ball counts as in our area
+    scene.SeeBall(1, -30);
+    reply = behavior.GoalieStrategy();
+    EXPECT_FALSE(behavior.goalieAtPosition);
+    EXPECT_EQ(behavior.turnAngle, -30);
+    EXPECT_EQ(behavior.walkDirection, WALK_FORWARD);
+}
+
+}  // namespace
