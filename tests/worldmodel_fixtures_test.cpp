@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <cmath>
 #include <iostream>
 #include <map>
 #include <sstream>
 
 #include "perception/parsemessage.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/worldmodel_scene.h"
 #include "worldmodel/worldmodel.h"
 
@@ -46,7 +48,7 @@ struct Errors {
 // with vision after the placement, how far the fix lies from the truth.
 Errors Localize(WorldModel& w, const std::string& fixture, double x, double y, double heading) {
     ResetPerception();
-    const std::vector<std::string> lines = FixtureLines(fixture);
+    const std::vector<std::string> lines = FixtureMessages(fixture);
     EXPECT_GT(lines.size(), 300u) << fixture;
     Errors errors;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -84,10 +86,10 @@ TEST_P(WorldModelOnRecordedStand, FixStaysAtThePlacement) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, WorldModelOnRecordedStand,
-    testing::Values(StandCase{"a_stand.recv.txt", TI_LEFT, -3, 0, 0},
-                    StandCase{"d_right_kvtn2.recv.txt", TI_RIGHT, -3, 0, 0},
-                    StandCase{"c_three_kvtn2.recv.txt", TI_LEFT, -1.2, -0.5, 45},
-                    StandCase{"c_three_kvtn3.recv.txt", TI_LEFT, -1.2, 0.5, -45}));
+    testing::Values(StandCase{"a_stand", TI_LEFT, -3, 0, 0},
+                    StandCase{"d_right_kvtn2", TI_RIGHT, -3, 0, 0},
+                    StandCase{"c_three_kvtn2", TI_LEFT, -1.2, -0.5, 45},
+                    StandCase{"c_three_kvtn3", TI_LEFT, -1.2, 0.5, -45}));
 
 }  // namespace
 
@@ -102,7 +104,9 @@ struct MonitorTruth {
 
 MonitorTruth LastMonitorRow(const std::string& name) {
     MonitorTruth truth;
-    const std::vector<std::string> lines = FixtureLines(name);
+    std::ifstream in(std::string(KVTN_FIXTURES_DIR) + "/" + name);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
     for (size_t i = 1; i < lines.size(); ++i) {
         std::vector<std::string> cols;
         std::istringstream fields(lines[i]);
@@ -140,7 +144,7 @@ TEST_P(WorldModelOnThreePlayers, TracksBallAndTeammate) {
     const double trueMateToBall = Ground(mate, truth.ball);
     ResetPerception();
     WorldModel w;
-    const std::vector<std::string> lines = FixtureLines(c.fixture);
+    const std::vector<std::string> lines = FixtureMessages(c.fixture);
     int visionCycles = 0, mateCycles = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         messageParser.ParseMsg(lines[i]);
@@ -178,17 +182,17 @@ TEST_P(WorldModelOnThreePlayers, TracksBallAndTeammate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, WorldModelOnThreePlayers,
-                         testing::Values(ThreeCase{"c_three_kvtn2.recv.txt", 2, 3},
-                                         ThreeCase{"c_three_kvtn3.recv.txt", 3, 2}));
+                         testing::Values(ThreeCase{"c_three_kvtn2", 2, 3},
+                                         ThreeCase{"c_three_kvtn3", 3, 2}));
 
 // The robot of b_fall is tipped over backwards by its replies and ends on
 // its back; a_stand's robot stands throughout.
 TEST(WorldModelOnRecordedFall, FallIsSeenAndItsSide) {
-    for (const char* fixture : {"a_stand.recv.txt", "b_fall.recv.txt"}) {
-        const bool falls = std::string(fixture) == "b_fall.recv.txt";
+    for (const char* fixture : {"a_stand", "b_fall"}) {
+        const bool falls = std::string(fixture) == "b_fall";
         ResetPerception();
         WorldModel w;
-        const std::vector<std::string> lines = FixtureLines(fixture);
+        const std::vector<std::string> lines = FixtureMessages(fixture);
         size_t firstFalling = 0;
         for (size_t i = 0; i < lines.size(); ++i) {
             messageParser.ParseMsg(lines[i]);

@@ -6,20 +6,12 @@
 #include <limits>
 #include <map>
 
+#include "tests/support/worldmodel_scene.h"
 #include "worldmodel/fieldmath.h"
 #include "worldmodel/landmarks.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
-
-VisionSense Seen(float distance, float theta, float phi) {
-    VisionSense s;
-    s.distance = distance;
-    s.theta = theta;
-    s.phi = phi;
-    s.isValid = true;
-    return s;
-}
 
 TEST(WorldModelConversions, RadiansUseTheTeamsPi) {
     // 3.141592, not the full constant: 180 degrees is 3.141592 exactly (to
@@ -32,16 +24,16 @@ TEST(WorldModelConversions, RadiansUseTheTeamsPi) {
 
 TEST(WorldModelConversions, PolarToHeadFrameSnapsTinyComponents) {
     // Straight ahead: y and z come out as rounding dust and are snapped to 0.
-    Vector3 ahead = WorldModel::ConvertPolarCoordinatesIntoDecareCoordinates(Seen(2, 0, 0));
+    Vector3 ahead = WorldModel::ConvertPolarCoordinatesIntoDecareCoordinates(Polar(2, 0, 0));
     EXPECT_FLOAT_EQ(ahead.x(), 2);
     EXPECT_EQ(ahead.y(), 0);
     EXPECT_EQ(ahead.z(), 0);
     // 90 degrees to the left: cos(pi/2) with the approximate pi is about
     // 3e-7, far below the snapping limit.
-    Vector3 left = WorldModel::ConvertPolarCoordinatesIntoDecareCoordinates(Seen(3, 90, 0));
+    Vector3 left = WorldModel::ConvertPolarCoordinatesIntoDecareCoordinates(Polar(3, 90, 0));
     EXPECT_EQ(left.x(), 0);
     EXPECT_FLOAT_EQ(left.y(), 3);
-    Vector3 general = WorldModel::ConvertPolarCoordinatesIntoDecareCoordinates(Seen(5, 30, -20));
+    Vector3 general = WorldModel::ConvertPolarCoordinatesIntoDecareCoordinates(Polar(5, 30, -20));
     const double c = std::cos(20 * M_PI / 180);
     EXPECT_NEAR(general.x(), 5 * c * std::cos(M_PI / 6), 1e-5);
     EXPECT_NEAR(general.y(), 5 * c * 0.5, 1e-5);
@@ -110,23 +102,23 @@ struct ChoiceCase {
 TEST(WorldModelLandmarks, NearestLandmarkAndItsPartner) {
     const ChoiceCase cases[] = {
         {"nothing seen", {}, VO_NONE, VO_NONE},
-        {"ball and players are no landmarks", {{VO_BALL, Seen(2, 5, -10)}}, VO_NONE, VO_NONE},
-        {"one landmark", {{VO_G1R, Seen(9, 10, 2)}}, VO_G1R, VO_NONE},
-        {"partner across the centre", {{VO_G1R, Seen(9, 10, 2)}, {VO_G2R, Seen(9, -15, 2)}}, VO_G1R, VO_G2R},
+        {"ball and players are no landmarks", {{VO_BALL, Polar(2, 5, -10)}}, VO_NONE, VO_NONE},
+        {"one landmark", {{VO_G1R, Polar(9, 10, 2)}}, VO_G1R, VO_NONE},
+        {"partner across the centre", {{VO_G1R, Polar(9, 10, 2)}, {VO_G2R, Polar(9, -15, 2)}}, VO_G1R, VO_G2R},
         {"partner is the nearest across the centre, not the nearest overall",
-         {{VO_F2R, Seen(9, -5, -2)}, {VO_G1R, Seen(9, 8, 2)}, {VO_G2R, Seen(9, -6, 2)}, {VO_F1R, Seen(9, 30, -2)}},
+         {{VO_F2R, Polar(9, -5, -2)}, {VO_G1R, Polar(9, 8, 2)}, {VO_G2R, Polar(9, -6, 2)}, {VO_F1R, Polar(9, 30, -2)}},
          VO_F2R, VO_G1R},
         {"no landmark across: the nearest on the same side",
-         {{VO_F2R, Seen(9, 5, -2)}, {VO_G1R, Seen(9, 30, 2)}, {VO_G2R, Seen(9, 20, 2)}}, VO_F2R, VO_G2R},
+         {{VO_F2R, Polar(9, 5, -2)}, {VO_G1R, Polar(9, 30, 2)}, {VO_G2R, Polar(9, 20, 2)}}, VO_F2R, VO_G2R},
         {"equal bearings: the lower object first",
-         {{VO_G2L, Seen(9, 12, 2)}, {VO_F1R, Seen(9, -12, -2)}}, VO_F1R, VO_G2L},
+         {{VO_G2L, Polar(9, 12, 2)}, {VO_F1R, Polar(9, -12, -2)}}, VO_F1R, VO_G2L},
         {"equal partners: the lower object",
-         {{VO_F1L, Seen(9, 3, -2)}, {VO_G2R, Seen(9, -20, 2)}, {VO_G1L, Seen(9, -20, 2)}}, VO_F1L, VO_G1L},
+         {{VO_F1L, Polar(9, 3, -2)}, {VO_G2R, Polar(9, -20, 2)}, {VO_G1L, Polar(9, -20, 2)}}, VO_F1L, VO_G1L},
         {"vertical angle exactly 0 is not seen",
-         {{VO_G1R, Seen(9, 2, 0)}, {VO_G2R, Seen(9, -15, 2)}, {VO_F1R, Seen(9, 25, -2)}}, VO_G2R, VO_F1R},
+         {{VO_G1R, Polar(9, 2, 0)}, {VO_G2R, Polar(9, -15, 2)}, {VO_F1R, Polar(9, 25, -2)}}, VO_G2R, VO_F1R},
         {"bearing exactly 0 takes no part",
-         {{VO_G1R, Seen(9, 0, 2)}, {VO_G2R, Seen(9, -15, 2)}}, VO_G2R, VO_NONE},
-        {"only a landmark dead ahead", {{VO_G1R, Seen(9, 0, 2)}}, VO_NONE, VO_NONE},
+         {{VO_G1R, Polar(9, 0, 2)}, {VO_G2R, Polar(9, -15, 2)}}, VO_G2R, VO_NONE},
+        {"only a landmark dead ahead", {{VO_G1R, Polar(9, 0, 2)}}, VO_NONE, VO_NONE},
     };
     for (const ChoiceCase& c : cases) {
         const LandmarkChoice choice = ChooseLandmarks(c.vision);

@@ -1,7 +1,6 @@
 #include "tests/support/worldmodel_scene.h"
 
 #include <cmath>
-#include <fstream>
 
 #include "perception/parsemessage.h"
 
@@ -34,6 +33,15 @@ Vector3 OwnFrame(const Vector3& field, TTeamIndex side) {
     return side == TI_LEFT ? field : Vector3(-field.x(), -field.y(), field.z());
 }
 
+VisionSense Polar(float distance, float theta, float phi) {
+    VisionSense s;
+    s.distance = distance;
+    s.theta = theta;
+    s.phi = phi;
+    s.isValid = true;
+    return s;
+}
+
 VisionSense ReadingOf(const Vector3& point, const CameraPose& camera) {
     const double rad = M_PI / 180;
     const Vector3 q = point - Vector3(camera.x, camera.y, camera.z);
@@ -55,11 +63,4 @@ VisionSense ReadingOf(const Vector3& point, const CameraPose& camera) {
 void SetHead(double pan, double tilt) {
     messageParser.jointSenseMap[JID_HEAD_1].angle = float(pan);
     messageParser.jointSenseMap[JID_HEAD_2].angle = float(tilt);
-}
-
-std::vector<std::string> FixtureLines(const std::string& name) {
-    std::ifstream in(std::string(KVTN_FIXTURES_DIR) + "/" + name);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }

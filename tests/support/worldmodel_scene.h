@@ -3,9 +3,6 @@
 // known pose, so that the world model can be checked against the truth.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "geometry/Geometry.h"
 #include "perception/types.h"
 
@@ -29,12 +26,12 @@ constexpr double kCameraHeight = 0.54;
 Vector3 FieldLandmark(VisionObject o);
 Vector3 OwnFrame(const Vector3& field, TTeamIndex side);
 
+// A valid reading with the given distance and angles (degrees).
+VisionSense Polar(float distance, float theta, float phi);
+
 // The polar reading (distance, horizontal and vertical angle in degrees)
 // of an own-frame point seen from the camera, marked valid.
 VisionSense ReadingOf(const Vector3& point, const CameraPose& camera);
 
 // Puts the head joints the world model reads into the parser.
 void SetHead(double pan, double tilt);
-
-// Every line of a recorded fixture file.
-std::vector<std::string> FixtureLines(const std::string& name);
