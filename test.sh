@@ -11,7 +11,8 @@ for cfg in release asan; do
   echo "== $cfg tests"
   (cd "build/$cfg" && ctest --output-on-failure -j "$jobs")
 done
-if [ -x scripts/fuzz.sh ]; then
-  echo "== fuzzing"
-  scripts/fuzz.sh
+# A short run of every fuzz target, when the fuzzing set-up is there.
+if [ -f scripts/fuzz.sh ]; then
+  echo "== fuzz"
+  bash scripts/fuzz.sh
 fi

@@ -13,7 +13,8 @@
 #include <sstream>
 #include <thread>
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args, bool withLogDir) {
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args, bool withLogDir,
+                           const std::vector<std::string>& env) {
     char pattern[] = "/tmp/kvtn-test-XXXXXX";
     if (!mkdtemp(pattern)) return;
     dir = pattern;
@@ -25,6 +26,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     for (auto& a : argvStore) argv.push_back(a.data());
     argv.push_back(nullptr);
     const std::string out = dir + "/stdout.txt", err = dir + "/stderr.txt";
+    std::vector<std::string> envStore = env;
 
     pid = fork();
     if (pid == 0) {
@@ -36,6 +38,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
         dup2(e, 2);
         close(o);
         close(e);
+        for (auto& entry : envStore) putenv(entry.data());
         execv(program.c_str(), argv.data());
         _exit(127);
     }

@@ -14,7 +14,9 @@ class ChildProcess {
 public:
     // program is started with args (not including the program name). With
     // withLogDir the working directory gets the ./Log/ folder players write to.
-    ChildProcess(const std::string& program, const std::vector<std::string>& args, bool withLogDir = true);
+    // env holds "NAME=value" entries added to the inherited environment.
+    ChildProcess(const std::string& program, const std::vector<std::string>& args, bool withLogDir = true,
+                 const std::vector<std::string>& env = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

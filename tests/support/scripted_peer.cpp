@@ -10,46 +10,41 @@
 
 using boost::asio::ip::tcp;
 
-ScriptedPeer::ScriptedPeer()
-    : acceptor(io, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0)), peer(io) {}
+namespace {
 
-int ScriptedPeer::Port() const { return acceptor.local_endpoint().port(); }
-
-bool ScriptedPeer::WaitReadable(int fd, int timeoutMs) {
+bool WaitReadable(int fd, int timeoutMs) {
     pollfd p{fd, POLLIN, 0};
     return ::poll(&p, 1, timeoutMs) > 0;
 }
 
-bool ScriptedPeer::Accept(int timeoutMs) {
-    if (!WaitReadable(acceptor.native_handle(), timeoutMs)) return false;
+}  // namespace
+
+bool ScriptedConnection::Send(const std::string& bytes) {
     boost::system::error_code ec;
-    acceptor.accept(peer, ec);
+    boost::asio::write(socket, boost::asio::buffer(bytes), ec);
     return !ec;
 }
 
-bool ScriptedPeer::Send(const std::string& bytes) {
-    boost::system::error_code ec;
-    boost::asio::write(peer, boost::asio::buffer(bytes), ec);
-    return !ec;
-}
+bool ScriptedConnection::SendMessage(const std::string& payload) { return Send(ScriptedPeer::Frame(payload)); }
 
-bool ScriptedPeer::ReadBytes(std::string& out, std::size_t n, int timeoutMs) {
+bool ScriptedConnection::ReadBytes(std::string& out, std::size_t n, int timeoutMs) {
     out.clear();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     char chunk[4096];
     while (out.size() < n) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || !WaitReadable(peer.native_handle(), static_cast<int>(left.count()))) return false;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !WaitReadable(socket.native_handle(), static_cast<int>(left.count()))) return false;
         boost::system::error_code ec;
         const std::size_t want = std::min(sizeof chunk, n - out.size());
-        const std::size_t got = peer.read_some(boost::asio::buffer(chunk, want), ec);
+        const std::size_t got = socket.read_some(boost::asio::buffer(chunk, want), ec);
         if (ec || got == 0) return false;
         out.append(chunk, got);
     }
     return true;
 }
 
-bool ScriptedPeer::ReadMessage(std::string& payload, int timeoutMs) {
+bool ScriptedConnection::ReadMessage(std::string& payload, int timeoutMs) {
     std::string prefix;
     if (!ReadBytes(prefix, 4, timeoutMs)) return false;
     const auto* p = reinterpret_cast<const unsigned char*>(prefix.data());
@@ -57,22 +52,49 @@ bool ScriptedPeer::ReadMessage(std::string& payload, int timeoutMs) {
     return ReadBytes(payload, length, timeoutMs);
 }
 
-std::string ScriptedPeer::ReadUntilQuiet(int quietMs) {
+std::string ScriptedConnection::ReadUntilQuiet(int quietMs) {
     std::string all;
     char chunk[4096];
-    while (WaitReadable(peer.native_handle(), quietMs)) {
+    while (WaitReadable(socket.native_handle(), quietMs)) {
         boost::system::error_code ec;
-        const std::size_t got = peer.read_some(boost::asio::buffer(chunk), ec);
+        const std::size_t got = socket.read_some(boost::asio::buffer(chunk), ec);
         if (ec || got == 0) break;
         all.append(chunk, got);
     }
     return all;
 }
 
-void ScriptedPeer::CloseConnection() {
+bool ScriptedConnection::ClosedByPlayer(int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    char chunk[4096];
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !WaitReadable(socket.native_handle(), static_cast<int>(left.count()))) return false;
+        boost::system::error_code ec;
+        const std::size_t got = socket.read_some(boost::asio::buffer(chunk), ec);
+        if (ec || got == 0) return true;
+    }
+}
+
+void ScriptedConnection::Close() {
     boost::system::error_code ec;
-    peer.shutdown(tcp::socket::shutdown_both, ec);
-    peer.close(ec);
+    socket.shutdown(tcp::socket::shutdown_both, ec);
+    socket.close(ec);
+}
+
+ScriptedPeer::ScriptedPeer() : acceptor(io, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0)) {}
+
+int ScriptedPeer::Port() const { return acceptor.local_endpoint().port(); }
+
+bool ScriptedPeer::Accept(int timeoutMs) {
+    if (!WaitReadable(acceptor.native_handle(), timeoutMs)) return false;
+    auto connection = std::make_unique<ScriptedConnection>(io);
+    boost::system::error_code ec;
+    acceptor.accept(connection->socket, ec);
+    if (ec) return false;
+    players.push_back(std::move(connection));
+    return true;
 }
 
 std::string ScriptedPeer::Frame(const std::string& payload) {

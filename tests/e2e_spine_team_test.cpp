@@ -1,0 +1,145 @@
+// A whole team: start.sh starts one player process per uniform number
+// against a server, kill.sh stops exactly those, and the installed team
+// folder does the same without the source tree.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/recorded_messages.h"
+#include "tests/support/scripted_peer.h"
+
+namespace {
+
+const std::string kScene = "(scene rsg/agent/nao/nao.rsg)";
+const std::string kBinDir = std::filesystem::path(KVTN_AGENT_BIN).parent_path().string();
+
+// Accepts connections until count players have sent their scene request.
+// start.sh first checks that the server answers by connecting and closing
+// again; such connections carry no bytes and are passed over.
+std::vector<ScriptedConnection*> AcceptPlayers(ScriptedPeer& server, std::size_t count) {
+    std::vector<ScriptedConnection*> players;
+    while (players.size() < count && server.Accept(10000)) {
+        ScriptedConnection& c = server.Player(server.Players() - 1);
+        std::string first;
+        if (c.ReadBytes(first, 4 + kScene.size(), 10000)) {
+            EXPECT_EQ(first, ScriptedPeer::Frame(kScene));
+            players.push_back(&c);
+        }
+    }
+    return players;
+}
+
+// Takes every player through its first eleven messages and returns the
+// uniform numbers and team names they registered with.
+std::multiset<std::string> Registrations(const std::vector<ScriptedConnection*>& players) {
+    const auto msgs = RecordedMessages("a_stand.recv.txt", 11);
+    std::multiset<std::string> inits;
+    for (ScriptedConnection* c : players) {
+        for (const auto& m : msgs) EXPECT_TRUE(c->SendMessage(m));
+        std::string init;
+        EXPECT_TRUE(c->ReadMessage(init));
+        inits.insert(init);
+    }
+    return inits;
+}
+
+std::vector<pid_t> RecordedPids(const std::string& file) {
+    std::ifstream in(file);
+    std::vector<pid_t> pids;
+    for (pid_t pid; in >> pid;) pids.push_back(pid);
+    return pids;
+}
+
+// Gone, or only a zombie waiting for a parent that is not ours to reap.
+bool Running(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const auto close = line.rfind(')');
+    return close != std::string::npos && line.substr(close + 2, 1) != "Z";
+}
+
+void ExpectTeamStartsAndStops(const std::string& scripts, std::vector<std::string> env, const std::string& runDir,
+                              int count, const std::string& team) {
+    ScriptedPeer server;
+    env.push_back("KVTN_START_PAUSE=0.05");
+    ChildProcess start("/bin/bash",
+                       {scripts + "/start.sh", "127.0.0.1", std::to_string(server.Port()), team, std::to_string(count)},
+                       false, env);
+    const std::string dir = runDir.empty() ? start.dir : runDir;
+    const auto players = AcceptPlayers(server, count);
+    ASSERT_EQ(players.size(), std::size_t(count)) << start.Stderr();
+    int status = -1;
+    ASSERT_TRUE(start.Wait(10000, status));
+    EXPECT_EQ(status, 0) << start.Stderr();
+    EXPECT_NE(start.Stdout().find("started " + std::to_string(count) + " players of team " + team), std::string::npos)
+        << start.Stdout();
+
+    std::multiset<std::string> expected;
+    for (int unum = 1; unum <= count; ++unum)
+        expected.insert("(init (unum " + std::to_string(unum) + ")(teamname " + team + "))");
+    EXPECT_EQ(Registrations(players), expected);
+    EXPECT_TRUE(std::filesystem::exists(dir + "/Log/player1.out"));
+
+    const auto pids = RecordedPids(dir + "/players.pid");
+    ASSERT_EQ(pids.size(), std::size_t(count));
+    ChildProcess stop("/bin/bash", {scripts + "/kill.sh"}, false, {"KVTN_RUN_DIR=" + dir});
+    ASSERT_TRUE(stop.Wait(10000, status));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(stop.Stdout(), "stopped " + std::to_string(count) + " players\n");
+    for (ScriptedConnection* c : players) EXPECT_TRUE(c->ClosedByPlayer(5000));
+    for (pid_t pid : pids) EXPECT_FALSE(Running(pid)) << "player " << pid << " still runs";
+    EXPECT_FALSE(std::filesystem::exists(dir + "/players.pid"));
+}
+
+TEST(Team, StartShStartsConsecutiveNumbersAndKillShStopsThem) {
+    // The run folder is start.sh's own working directory, a fresh one.
+    ExpectTeamStartsAndStops(KVTN_SOURCE_DIR, {"KVTN_BIN_DIR=" + kBinDir, "KVTN_RUN_DIR=."}, "", 3, "Blue");
+}
+
+TEST(Team, KillShLeavesAlonePidsThatAreNotPlayers) {
+    // A recorded id that now belongs to some other program must survive.
+    ChildProcess bystander("/bin/sleep", {"30"}, false);
+    ASSERT_TRUE(bystander.Started());
+    {
+        std::ofstream pids(bystander.dir + "/players.pid");
+        pids << bystander.pid << "\n";
+    }
+    ChildProcess stop("/bin/bash", {std::string(KVTN_SOURCE_DIR) + "/kill.sh"}, false,
+                      {"KVTN_RUN_DIR=" + bystander.dir});
+    int status = -1;
+    ASSERT_TRUE(stop.Wait(10000, status));
+    EXPECT_EQ(stop.Stdout(), "stopped 0 players\n");
+    EXPECT_TRUE(Running(bystander.pid));
+}
+
+TEST(Team, InstalledFolderHoldsTheTeamAndRunsWithoutSources) {
+    ChildProcess holder("/bin/true", {}, false);
+    const std::string prefix = holder.dir + "/team";
+    ChildProcess install("/usr/bin/env", {"cmake", "--install", kBinDir, "--prefix", prefix}, false);
+    int status = -1;
+    ASSERT_TRUE(install.Wait(30000, status));
+    ASSERT_EQ(status, 0) << install.Stderr();
+
+    std::set<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(prefix)) files.insert(e.path().filename().string());
+    std::set<std::string> expected{"README.md", "agent", "kill.sh", "start.sh"};
+#ifdef KVTN_PRACTICE_BIN
+    expected.insert("practice_field");
+#endif
+    EXPECT_EQ(files, expected);
+
+    // No KVTN_BIN_DIR or KVTN_RUN_DIR: the folder's own binary, logs beside it.
+    ExpectTeamStartsAndStops(prefix, {}, prefix, 2, "KVTN");
+}
+
+}  // namespace
