@@ -8,6 +8,7 @@
 
 #include "agent/agentconnection.h"
 #include "agent/logger.h"
+#include "behavior/agentstrategy.h"
 #include "perception/parsemessage.h"
 #include "worldmodel/worldmodel.h"
 
@@ -139,7 +140,7 @@ std::string Agent::ProcessMessage(const std::string& msg) {
         ++cycleCount;
     } else {
         wm.UpdateWorldModel();
-        reply.clear();  // the behavior's effector text goes here once it plays
+        reply = behavior.Think();
     }
     if (syncMode) return reply + kSyncMark;
     return reply;

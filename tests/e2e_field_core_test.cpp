@@ -140,6 +140,8 @@ TEST(PracticeFieldServer, PlayerRegistersAndPlacesItselfAndTheReportSaysSo) {
   EXPECT_EQ(inits, 5);
   const std::string out = game.FieldOutput();
   EXPECT_NE(out.find("player 0: team KVTN number 2, left side"), std::string::npos) << out;
-  EXPECT_NE(out.find("placed at (-3.00, 1.00) facing 0 degrees"), std::string::npos) << out;
+  // Before kick-off the behavior beams number 2 to its own kick-off spot,
+  // after the start position given on the command line.
+  EXPECT_NE(out.find("placed at (-0.25, 2.50) facing 0 degrees"), std::string::npos) << out;
   EXPECT_NE(out.find("reply latency median"), std::string::npos) << out;
 }
