@@ -44,7 +44,60 @@ void AppendRobot(std::string& out, const SeenRobot& robot, const Camera& camera,
   out += parts;
   out += ')';
 }
+Vector3 Along(const FieldLine& line, double t) {
+  const Vector3 d = line.to - line.from;
+  return Vector3(line.from.x() + d.x() * t, line.from.y() + d.y() * t, line.from.z() + d.z() * t);
+}
+
 }  // namespace
+
+const std::vector<FieldLine>& FieldLines() {
+  static const std::vector<FieldLine> lines = [] {
+    const double l = 10.5, w = 7.0, depth = 1.8, half = 1.95, radius = 1.8;
+    auto at = [](double x, double y) { return Vector3(x, y, 0); };
+    std::vector<FieldLine> all = {
+        {at(0, w), at(0, -w)},     {at(l, -w), at(l, w)},     {at(l, w), at(-l, w)},
+        {at(l, -w), at(-l, -w)},   {at(-l, w), at(-l, -w)},
+    };
+    for (double side : {1.0, -1.0}) {
+      const double front = side * (l - depth), goal = side * l;
+      all.push_back({at(front, half), at(front, -half)});
+      all.push_back({at(front, half), at(goal, half)});
+      all.push_back({at(front, -half), at(goal, -half)});
+    }
+    const double kStep = 36.0 * 3.14159265358979323846 / 180.0;
+    for (int k = 0; k < 10; ++k)
+      all.push_back({at(radius * std::cos(k * kStep), radius * std::sin(k * kStep)),
+                     at(radius * std::cos((k + 1) * kStep), radius * std::sin((k + 1) * kStep))});
+    return all;
+  }();
+  return lines;
+}
+
+bool ClipToView(const Camera& camera, const FieldLine& line, Polar& from, Polar& to) {
+  // Samples find the visible stretch, bisection its ends on the cone's edge.
+  constexpr int kSamples = 64;
+  auto visible = [&](double t) { return InViewCone(Look(camera, Along(line, t))); };
+  int first = -1, last = -1;
+  for (int i = 0; i <= kSamples; ++i) {
+    if (!visible(double(i) / kSamples)) continue;
+    if (first < 0) first = i;
+    last = i;
+  }
+  if (first < 0) return false;
+  auto edge = [&](double in, double out) {
+    for (int k = 0; k < 30; ++k) {
+      const double mid = (in + out) / 2;
+      (visible(mid) ? in : out) = mid;
+    }
+    return in;
+  };
+  const double start = first == 0 ? 0.0 : edge(double(first) / kSamples, double(first - 1) / kSamples);
+  const double end = last == kSamples ? 1.0 : edge(double(last) / kSamples, double(last + 1) / kSamples);
+  from = Look(camera, Along(line, start));
+  to = Look(camera, Along(line, end));
+  return true;
+}
 
 const Landmark kLandmarks[8] = {
     {"G1L", -10.5, 1.05, 0.8}, {"G2L", -10.5, -1.05, 0.8}, {"G2R", 10.5, -1.05, 0.8},
@@ -116,6 +169,15 @@ std::string FormatSee(const Camera& camera, const SeenRobot* self,
   for (const Landmark& l : kLandmarks) AppendSighting(out, l.name, camera, Vector3(l.x, l.y, l.z), noise);
   AppendSighting(out, "B", camera, ball, noise);
   for (const SeenRobot& robot : others) AppendRobot(out, robot, camera, noise);
+  for (const FieldLine& line : FieldLines()) {
+    Polar from{}, to{};
+    if (!ClipToView(camera, line, from, to)) continue;
+    out += " (L ";
+    AppendPol(out, noise.Disturb(from));
+    out += ' ';
+    AppendPol(out, noise.Disturb(to));
+    out += ')';
+  }
   out += ')';
   return out;
 }

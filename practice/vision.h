@@ -62,6 +62,17 @@ struct Landmark {
 };
 extern const Landmark kLandmarks[8];
 
+// The white lines on the ground, as straight segments (the centre circle as
+// ten of them).
+struct FieldLine {
+  Vector3 from, to;
+};
+const std::vector<FieldLine>& FieldLines();
+
+// The part of a segment inside the view cone, as the camera reports its two
+// ends; false when no part of it is in view.
+bool ClipToView(const Camera& camera, const FieldLine& line, Polar& from, Polar& to);
+
 // Optional Gaussian noise on what the camera reports: `sigma` degrees on
 // both angles and `sigma` percent on the distance. Zero means exact values.
 struct VisionNoise {
@@ -72,7 +83,7 @@ struct VisionNoise {
 
 // The whole vision predicate, "(See ...)". `self` is the viewer's own body
 // (only its lower arms are ever reported, as the real camera does); `others`
-// are listed after the ball in the given order.
+// are listed after the ball in the given order, the lines last.
 std::string FormatSee(const Camera& camera, const SeenRobot* self,
                       const std::vector<SeenRobot>& others, const Vector3& ball,
                       VisionNoise& noise);

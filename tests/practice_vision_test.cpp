@@ -129,6 +129,53 @@ TEST(PracticeVision, StandingAtMinusThreeSeesWhatTheRecordingSaw) {
   ExpectSameView(Sightings(ours[0]), Sightings(recorded));
 }
 
+// The line ends of a vision predicate, as "from to" pairs.
+std::vector<std::pair<Polar, Polar>> Lines(const std::string& msg) {
+  std::vector<std::pair<Polar, Polar>> lines;
+  SexpReader reader;
+  EXPECT_TRUE(reader.Read(msg));
+  for (const Predicate& p : reader.Predicates()) {
+    if (p.name != "See") continue;
+    for (auto element = p.begin(); element != p.end(); ++element) {
+      auto inside = element;
+      std::string_view name;
+      if (!p.DescentList(inside) || !p.GetValue(inside, name) || name != "L") continue;
+      Polar ends[2];
+      int n = 0;
+      for (++inside; !inside.AtEnd() && n < 2; ++inside, ++n) {
+        auto pol = inside;
+        float d = 0, t = 0, f = 0;
+        EXPECT_TRUE(p.DescentList(pol) && (++pol, p.AdvanceValue(pol, d)) && p.AdvanceValue(pol, t) &&
+                    p.AdvanceValue(pol, f));
+        ends[n] = Polar{d, t, f};
+      }
+      EXPECT_EQ(n, 2);
+      lines.emplace_back(ends[0], ends[1]);
+    }
+  }
+  return lines;
+}
+
+TEST(PracticeVision, FieldLinesAreClippedToTheViewLikeTheRecording) {
+  const std::string recorded = FixtureMessages("a_stand").at(15);
+  Field f(FieldOptions{});
+  f.AddRobot();
+  const auto ours = Lines(PlayTo(f, {"(init (unum 2)(teamname KVTN))"}, {"(beam -3 0 0)"}, 16)[0]);
+  const auto real = Lines(recorded);
+  ASSERT_EQ(ours.size(), real.size());
+  // Every recorded line has one of ours with the same ends, in either order.
+  auto close = [](const Polar& a, const Polar& b) {
+    return std::fabs(a.distance - b.distance) < 0.03 + 0.01 * b.distance &&
+           std::fabs(a.theta - b.theta) < 0.7 && std::fabs(a.phi - b.phi) < 0.7;
+  };
+  for (const auto& [a, b] : real) {
+    bool found = false;
+    for (const auto& [c, d] : ours) found = found || (close(c, a) && close(d, b)) || (close(c, b) && close(d, a));
+    EXPECT_TRUE(found) << "recorded line (" << a.distance << " " << a.theta << " " << a.phi << ") ("
+                       << b.distance << " " << b.theta << " " << b.phi << ")";
+  }
+}
+
 TEST(PracticeVision, ThreeRobotsSeeEachOtherAsRecorded) {
   // c_three: KVTN 2 at (-1.2, -0.5) facing 45, KVTN 3 at (-1.2, 0.5) facing
   // -45, OTHER 1 at field (1, 0) facing the left goal.
