@@ -219,3 +219,34 @@ TEST(WorldModelOnRecordedFall, FallIsSeenAndItsSide) {
 }
 
 }  // namespace
+
+namespace {
+
+// e_late_init's player registered only after 100 messages: the game state
+// names no side before line 102, so the landmarks cannot be placed yet.
+TEST(WorldModelOnRecordedLateInit, NoFixUntilTheSideIsKnown) {
+    ResetPerception();
+    WorldModel w;
+    const std::vector<std::string> lines = FixtureMessages("e_late_init");
+    int early = 0, placed = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        messageParser.ParseMsg(lines[i]);
+        w.UpdateWorldModel();
+        const size_t line = i + 1;
+        const bool vision = lines[i].find("(See ") != std::string::npos;
+        if (line < 102) {
+            EXPECT_FALSE(w.CanDoLocalizationDirectly()) << "line " << line;
+            EXPECT_EQ(w.GetMyCoordinate().x(), 0) << "line " << line;
+            early += vision;
+        } else if (line >= 110 && vision) {
+            // Beamed to (-3, 0) in answer to message 101.
+            EXPECT_TRUE(w.CanDoLocalizationDirectly()) << "line " << line;
+            EXPECT_LT(std::hypot(w.GetMyCoordinate().x() + 3, w.GetMyCoordinate().y()), 0.5) << "line " << line;
+            ++placed;
+        }
+    }
+    EXPECT_GT(early, 20);
+    EXPECT_GT(placed, 50);
+}
+
+}  // namespace
