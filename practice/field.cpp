@@ -177,17 +177,26 @@ void Field::HappenEvents() {
         break;
       case BodyEvent::KnockFront:
       case BodyEvent::KnockBack:
-        if (r.posture != Posture::Upright) break;
-        r.posture = Posture::Tipping;
-        r.onFront = e.kind == BodyEvent::KnockFront;
-        r.postureCycles = 0;
+        Knock(e.player, e.kind == BodyEvent::KnockFront);
         break;
       case BodyEvent::Stand:
-        r.posture = Posture::Upright;
-        r.postureCycles = 0;
+        StandUp(e.player);
         break;
     }
   }
+}
+
+void Field::Knock(std::size_t i, bool front) {
+  if (i >= robots.size() || robots[i].posture != Posture::Upright) return;
+  robots[i].posture = Posture::Tipping;
+  robots[i].onFront = front;
+  robots[i].postureCycles = 0;
+}
+
+void Field::StandUp(std::size_t i) {
+  if (i >= robots.size()) return;
+  robots[i].posture = Posture::Upright;
+  robots[i].postureCycles = 0;
 }
 
 void Field::Apply(Robot& r, const std::string& reply) {

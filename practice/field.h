@@ -57,6 +57,11 @@ public:
   // The message robot i receives in this cycle.
   std::string Perception(std::size_t i);
 
+  // What a test does to a body: knock it over onto its front or back (an
+  // upright robot only), or stand it up again.
+  void Knock(std::size_t i, bool front);
+  void StandUp(std::size_t i);
+
   // The play mode text of a cycle of the schedule.
   std::string ModeAt(int cycle) const;
 
