@@ -49,28 +49,42 @@ fi
 mkdir -p "$run_dir/Log"
 cd "$run_dir"
 
-# Whether something accepts TCP connections at host:port.
-answers() { timeout 2 bash -c "exec 3<>/dev/tcp/$1/$2" 2>/dev/null; }
-
 # One player in the background, its console output in Log/.
 start_player() {  # HOST PORT UNUM
   "$agent" --host="$1" --port="$2" --team="$team" --Unum="$3" >"Log/player$3.out" 2>&1 &
   echo "$!" >>"$pid_file"
 }
 
-if answers "$host" "$port"; then
-  if [ -s "$pid_file" ]; then
-    echo "start.sh: players of an earlier start may still run; ./kill.sh stops them first" >&2
-  fi
-  : >"$pid_file"
-  for unum in $(seq 1 "$count"); do
-    start_player "$host" "$port" "$unum"
+# Player 1 finds out whether a simulator answers: it either connects or
+# ends at once. (A bare probe connection would look to the server like a
+# player that never registers.)
+first_player_connects() {  # HOST PORT
+  start_player "$1" "$2" 1
+  local pid=$! log="Log/player1.out"
+  for _ in $(seq 1 500); do
+    if grep -q 'connecting successful' "$log" 2>/dev/null; then return 0; fi
+    if ! kill -0 "$pid" 2>/dev/null; then wait "$pid" 2>/dev/null; return 1; fi
+    sleep 0.01
+  done
+  # Still trying after five seconds: whatever is there does not answer.
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+  return 1
+}
+
+if [ -s "$pid_file" ]; then
+  echo "start.sh: players of an earlier start may still run; ./kill.sh stops them first" >&2
+fi
+: >"$pid_file"
+if first_player_connects "$host" "$port"; then
+  for unum in $(seq 2 "$count"); do
     # The real server loses players that connect too quickly one after another.
-    if [ "$unum" -lt "$count" ]; then sleep "$pause"; fi
+    sleep "$pause"
+    start_player "$host" "$port" "$unum"
   done
   echo "started $count players of team $team against $host:$port (process ids in $pid_file); stop them with ./kill.sh"
   exit 0
 fi
+rm -f "$pid_file"
 
 if [ "$host" != 127.0.0.1 ] || [ "$port" != 3100 ]; then
   echo "start.sh: no simulator answers on $host:$port" >&2

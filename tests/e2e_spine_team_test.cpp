@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <boost/asio/ip/tcp.hpp>
 
 #include "tests/support/child_process.h"
 #include "tests/support/recorded_messages.h"
@@ -22,18 +25,17 @@ namespace {
 const std::string kScene = "(scene rsg/agent/nao/nao.rsg)";
 const std::string kBinDir = std::filesystem::path(KVTN_AGENT_BIN).parent_path().string();
 
-// Accepts connections until count players have sent their scene request.
-// start.sh first checks that the server answers by connecting and closing
-// again; such connections carry no bytes and are passed over.
+// Accepts count players, each of which must begin with its scene request.
+// Every connection is a player: start.sh finds out whether the server
+// answers by starting player 1, not by a probe of its own.
 std::vector<ScriptedConnection*> AcceptPlayers(ScriptedPeer& server, std::size_t count) {
     std::vector<ScriptedConnection*> players;
     while (players.size() < count && server.Accept(10000)) {
         ScriptedConnection& c = server.Player(server.Players() - 1);
         std::string first;
-        if (c.ReadBytes(first, 4 + kScene.size(), 10000)) {
-            EXPECT_EQ(first, ScriptedPeer::Frame(kScene));
-            players.push_back(&c);
-        }
+        EXPECT_TRUE(c.ReadBytes(first, 4 + kScene.size(), 10000));
+        EXPECT_EQ(first, ScriptedPeer::Frame(kScene));
+        players.push_back(&c);
     }
     return players;
 }
@@ -141,5 +143,79 @@ TEST(Team, InstalledFolderHoldsTheTeamAndRunsWithoutSources) {
     // No KVTN_BIN_DIR or KVTN_RUN_DIR: the folder's own binary, logs beside it.
     ExpectTeamStartsAndStops(prefix, {}, prefix, 2, "KVTN");
 }
+
+TEST(Team, StartShRefusesWhenNothingAnswersOnAGivenAddress) {
+    int port;
+    {
+        ScriptedPeer probe;  // a port that was free a moment ago, now closed
+        port = probe.Port();
+    }
+    ChildProcess start("/bin/bash", {std::string(KVTN_SOURCE_DIR) + "/start.sh", "127.0.0.1", std::to_string(port)},
+                       false, {"KVTN_BIN_DIR=" + kBinDir, "KVTN_RUN_DIR=."});
+    int status = -1;
+    ASSERT_TRUE(start.Wait(10000, status));
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(start.Stderr().find("no simulator answers on 127.0.0.1:" + std::to_string(port)), std::string::npos)
+        << start.Stderr();
+    EXPECT_FALSE(start.FileExists("players.pid"));
+}
+
+#ifdef KVTN_PRACTICE_BIN
+// Waits for the practice field's first line and returns the port it names.
+int FieldPort(const ChildProcess& field) {
+    for (int i = 0; i < 500; ++i) {
+        const std::string out = field.Stdout();
+        const std::string head = "listening on port ";
+        const auto end = out.find('\n');
+        if (end != std::string::npos && out.rfind(head, 0) == 0) return std::stoi(out.substr(head.size()));
+        usleep(10000);
+    }
+    return 0;
+}
+
+TEST(Team, EveryPlayerStartShStartsRegistersOnThePracticeField) {
+    ChildProcess field(KVTN_PRACTICE_BIN, {"--port=0", "--players=3", "--lockstep", "--cycles=60", "--report"}, false);
+    const int port = FieldPort(field);
+    ASSERT_GT(port, 0) << field.Stderr();
+    ChildProcess start("/bin/bash",
+                       {std::string(KVTN_SOURCE_DIR) + "/start.sh", "127.0.0.1", std::to_string(port), "Blue", "3"},
+                       false, {"KVTN_BIN_DIR=" + kBinDir, "KVTN_RUN_DIR=.", "KVTN_START_PAUSE=0.05"});
+    int status = -1;
+    ASSERT_TRUE(start.Wait(10000, status));
+    EXPECT_EQ(status, 0) << start.Stderr();
+    ASSERT_TRUE(field.Wait(30000, status));
+    EXPECT_EQ(status, 0);
+    const std::string report = field.Stdout();
+    for (const char* who : {"team Blue number 1,", "team Blue number 2,", "team Blue number 3,"})
+        EXPECT_NE(report.find(who), std::string::npos) << report;
+    EXPECT_EQ(report.find("never registered"), std::string::npos) << report;
+}
+
+TEST(Team, WithoutASimulatorStartShPlaysAPracticeGame) {
+    {
+        // The practice game is start.sh's answer to an empty default address.
+        boost::asio::io_context io;
+        boost::asio::ip::tcp::socket probe(io);
+        boost::system::error_code ec;
+        probe.connect({boost::asio::ip::make_address("127.0.0.1"), 3100}, ec);
+        if (!ec) GTEST_SKIP() << "something answers on 127.0.0.1:3100";
+    }
+    ChildProcess start("/bin/bash", {std::string(KVTN_SOURCE_DIR) + "/start.sh"}, false,
+                       {"KVTN_BIN_DIR=" + kBinDir, "KVTN_RUN_DIR=."});
+    int status = -1;
+    ASSERT_TRUE(start.Wait(110000, status)) << "the practice game did not end";
+    EXPECT_EQ(status, 0) << start.Stderr();
+    const std::string out = start.Stdout();
+    EXPECT_NE(out.find("No simulator answers on 127.0.0.1:3100"), std::string::npos) << out;
+    EXPECT_NE(out.find("practice field: 3000 cycles, lock-step, 3 player(s)"), std::string::npos) << out;
+    for (int unum = 1; unum <= 3; ++unum) {
+        const std::string n = std::to_string(unum);
+        EXPECT_NE(out.find("team KVTN number " + n + ","), std::string::npos) << out;
+        EXPECT_NE(out.find("player " + n + ": team:KVTN playerID:" + n + " "), std::string::npos) << out;
+    }
+    EXPECT_EQ(out.find("did not"), std::string::npos) << out;
+    EXPECT_FALSE(start.FileExists("players.pid"));
+}
+#endif
 
 }  // namespace
