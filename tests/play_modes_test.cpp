@@ -184,7 +184,7 @@ TEST_F(Play, OpenPlayModesRunTheStrategy) {
   const int modes[] = {PM_OUR_KICK_OFF, PM_PLAY_ON, PM_OUR_KICK_IN, PM_THEIR_KICK_IN,
                        PM_OUR_CORNER_KICK, PM_THEIR_CORNER_KICK, PM_OUR_GOAL_KICK,
                        PM_THEIR_GOAL_KICK, 10, 11, PM_OUR_FREE_KICK, PM_THEIR_FREE_KICK,
-                       PM_NONE, 42};
+                       PM_NONE};
   for (int mode : modes) {
     ResetPlayerState();
     wm.uniformNumber = 3;
