@@ -2,13 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "agent/logger.h"
 #include "motion/legsolution.h"
 #include "motion/motiontables.h"
 #include "motion/readdata.h"
 #include "tests/support/motion_support.h"
+#include "worldmodel/worldmodel.h"
 
 namespace {
 constexpr double kDegToRad = 3.141592 / 180;
@@ -176,4 +182,34 @@ TEST_F(KeyFrame, AllStopStopsEveryJointHeadFirst) {
   order.insert(order.end(), kPairedOrder.begin(), kPairedOrder.end());
   EXPECT_EQ(EffectorOrder(text), order);
   for (const auto& c : ParseJointCommands(text)) EXPECT_EQ(c.value, "0") << c.effector;
+}
+
+TEST_F(KeyFrame, ProportionalCommandsAndStopsAreLoggedWithTheirParameters) {
+  char pattern[] = "/tmp/kvtn-keyframe-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  RecordL.logDirectory = dir + "/";
+  RecordL.OpenFileStream("Record9");
+  wm.currentGameTime = 1.5f;
+  const std::string stance = readData.ReadDataA(aStartWalk[0], 3, -0.03f, 0.175f, -0.03f, 0.175f);
+  const std::string stop = readData.AllStop();
+  readData.frameFinished = true;
+  readData.ReadData_Count(aStartWalk[0], 5);  // not logged
+  RecordL.CloseFileStream();
+  RecordL.logDirectory = "./Log/";
+  std::ifstream in(dir + "/Record9");
+  std::ostringstream log;
+  log << in.rdbuf();
+  std::filesystem::remove_all(dir);
+  const std::string expected =
+      "Sever:: time:1.500000ReadDataA(Angle Data,float gain=3.000000,float "
+      "Rdistance=-0.030000,float Rhigh=0.175000,float Ldistance=-0.030000,float "
+      "Lhigh=0.175000) " + stance + "\n\n" +
+      "current game time:1.5 --> Sever:: time:1.500000AllStop() " + stop + "\n\n";
+  const std::string text = log.str();
+  const std::size_t first = text.find("Sever::");
+  ASSERT_NE(first, std::string::npos) << text;
+  const std::size_t end = text.find(">>>", first);
+  // The timed controller's commands leave no entry.
+  EXPECT_EQ(text.substr(first, end - first), expected);
 }
