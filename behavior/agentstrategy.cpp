@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 
 #include "motion/CalculateHandleBallCoordinate.h"
@@ -21,8 +22,8 @@ constexpr float kStanceHipHeight = 0.175f;
 constexpr int kFallDirectionCycles = 5;
 
 // Kick-off positions by uniform number, in the server's beam frame (metres,
-// own half at negative x). Player 1 keeps goal; 2 and 3 stand at the centre
-// circle, the others spread over the own half.
+// own half at negative x). Player 1 keeps goal, 2 and 3 wait next to the
+// centre spot for the kick-off, the others spread over the own half.
 struct BeamPosition {
   float x, y;
 };
@@ -43,7 +44,7 @@ struct GetUpRow {
 };
 struct GetUpScript {
   const GetUpRow* rows;
-  int rowCount;
+  std::size_t rowCount;
   int settleCycle;  // the earliest cycle at which a quiet body ends the get-up
 };
 
@@ -56,11 +57,12 @@ constexpr GetUpRow kFromBackRows[] = {
     {75, &aStandUpBackward[2], 10}, {88, &aStandUpForward[6], 9},
     {110, nullptr, 0},
 };
-constexpr GetUpScript kFromFront = {kFromFrontRows, 5, 100};
-constexpr GetUpScript kFromBack = {kFromBackRows, 5, 130};
+constexpr GetUpScript kFromFront = {kFromFrontRows, std::size(kFromFrontRows), 100};
+constexpr GetUpScript kFromBack = {kFromBackRows, std::size(kFromBackRows), 130};
 
-// A get-up ends when the body has been still (gyro x within 5 degrees per
-// second) from the settle cycle on, and in any case after this cycle.
+// A get-up ends in the first cycle from the settle cycle on in which the body
+// is still (gyro x within 5 degrees per second), and in any case after this
+// cycle.
 constexpr float kQuietGyro = 5;
 constexpr int kLastGetUpCycle = 200;
 }  // namespace
@@ -135,10 +137,7 @@ void SoccerbotBehavior::InitStrategyData() {
 }
 
 void SoccerbotBehavior::ResetWalkAndStrategyData() {
-  needInitWalk = true;
-  speedStrategy = SPEED_UP;
-  walkDirection = WALK_FORWARD;
-  lastRole = ROLE_NONE;
+  InitStrategyData();
   myRole = ROLE_NONE;
   sideStepLeft = sideStepRight = false;
   horizonMoveDirection = SIDE_STEP_NONE;
@@ -148,7 +147,6 @@ void SoccerbotBehavior::ResetWalkAndStrategyData() {
   linebackerAttacking = false;
   roleLocked = false;
   ResetGetUp();
-  InitStrategyData();
   ResetVanguardStrategyData();
   ResetViceVanguard_1_StrategyData();
   ResetViceVanguard_2_StrategyData();
@@ -245,7 +243,7 @@ std::string RunGetUp(const GetUpScript& script, bool& running, SoccerbotBehavior
     readData.frameFinished = true;
   }
   const int k = ++b.motionCycle;
-  for (int i = 0; i < script.rowCount; ++i) {
+  for (std::size_t i = 0; i < script.rowCount; ++i) {
     const GetUpRow& row = script.rows[i];
     if (k > row.lastCycle) continue;
     if (!row.frame) return readData.AllStop();
