@@ -3,6 +3,7 @@
 // stance in every cycle.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -40,4 +41,27 @@ TEST(PlayEndToEnd, BeforeKickOffBeamsToItsPlaceThenHoldsTheStance) {
     EXPECT_GT(CommandValue(replies[i], "lle3"), 0) << i;
     EXPECT_LT(CommandValue(replies[i], "lle4"), 0) << i;
   }
+}
+
+TEST(PlayEndToEnd, OnTheSimulatedFieldTheStanceSettlesTheBody) {
+  // The practice field moves the joints by the speeds it is sent, so the
+  // stance's proportional control must bring every joint to rest at its
+  // target: wrong signs or units would leave the joints running.
+  PracticeGame game({"--modes=BeforeKickOff", "--cycles=250", "--lockstep", "--report"});
+  ASSERT_GT(game.port, 0);
+  game.AddPlayer({"--Unum=2", "--beam=-3,0,0"});
+  ASSERT_EQ(game.Finish(), 0);
+  EXPECT_NE(game.FieldOutput().find("placed at (-0.25, 2.50)"), std::string::npos)
+      << game.FieldOutput();
+
+  const auto record = game.Record();
+  ASSERT_GT(record.size(), 200u);
+  int beams = 0;
+  for (const auto& r : record)
+    if (r.payload.find("(beam -0.25 2.5 0)") != std::string::npos) ++beams;
+  EXPECT_EQ(beams, 1);
+  const std::string last = record.back().payload;
+  const auto commands = ParseJointCommands(last);
+  ASSERT_EQ(commands.size(), 20u) << last;
+  for (const auto& c : commands) EXPECT_LT(std::fabs(c.number), 0.01) << c.effector << " " << last;
 }
