@@ -124,7 +124,11 @@ void WorldModel::Localization() {
         return;
     }
 
-    // One landmark: its distance and bearing with the gyro heading.
+    // One landmark: its distance and bearing with the gyro heading. The
+    // distance sums of the two ends only tell whether anything was seen; the
+    // fix is built on the landmark nearest the view centre, with the
+    // formulas of its own end, even when the other end's sum is the one
+    // that is not zero.
     float sumR = 0, sumL = 0;
     for (VisionObject o : {VO_G1R, VO_G2R, VO_F1R, VO_F2R}) sumR += ReadOf(vision, o).distance;
     for (VisionObject o : {VO_G1L, VO_G2L, VO_F1L, VO_F2L}) sumL += ReadOf(vision, o).distance;

@@ -88,8 +88,12 @@ bool WorldModel::IsOppTeamKick() const {
            gameMode == PM_THEIR_FREE_KICK;
 }
 
-float WorldModel::TeammateToBallDistance(const PlayerVisionInfo& mate) {
-    return SightingSeparation(mate.head.distance, mate.head.theta, myDistanceToBall, GetMyAngleToBall());
+bool WorldModel::TeammateToBallDistance(const PlayerVisionInfo& mate, float& out) {
+    const float d = SightingSeparation(mate.head.distance, mate.head.theta, myDistanceToBall, GetMyAngleToBall());
+    // Absurd readings (a distance beyond the float range) give no answer.
+    if (!std::isfinite(d)) return false;
+    out = d;
+    return true;
 }
 
 bool WorldModel::GetGoalieToBallDistance(float& out) {
@@ -98,17 +102,13 @@ bool WorldModel::GetGoalieToBallDistance(float& out) {
         return true;
     }
     const PlayerVisionInfo* goalie = FindTeammate(1);
-    if (!goalie) return false;
-    out = TeammateToBallDistance(*goalie);
-    return true;
+    return goalie && TeammateToBallDistance(*goalie, out);
 }
 
 bool WorldModel::GetVanguardToBallDistance(float& out) {
     if (!CanSeeTheBall()) return false;
     const PlayerVisionInfo* vanguard = FindTeammate(vanguardUniformNumber);
-    if (!vanguard) return false;
-    out = TeammateToBallDistance(*vanguard);
-    return true;
+    return vanguard && TeammateToBallDistance(*vanguard, out);
 }
 
 bool WorldModel::IsBallInMyOwnPenaltyArea() {

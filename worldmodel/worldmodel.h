@@ -181,7 +181,7 @@ public:
 
 private:
     void StoreFix(double x, double y);
-    float TeammateToBallDistance(const PlayerVisionInfo& mate);
+    bool TeammateToBallDistance(const PlayerVisionInfo& mate, float& out);
     const PlayerVisionInfo* FindTeammate(int number) const;
 };
 

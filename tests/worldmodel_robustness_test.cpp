@@ -1,0 +1,69 @@
+// Whatever numbers arrive, the world model keeps finite positions, headings
+// and distances: recorded messages with their numbers replaced by zeros,
+// huge values, infinities and "nan" (which the number reader accepts).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <regex>
+
+#include "perception/parsemessage.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/worldmodel_scene.h"
+#include "worldmodel/worldmodel.h"
+
+namespace {
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+
+// Replaces each number of the message, with the given chance, by one of the
+// awkward values.
+std::string Spoil(const std::string& message, std::mt19937& random, double chance) {
+    static const std::regex number("-?[0-9]+\\.[0-9]+");
+    static const char* const awkward[] = {"0", "-0.00", "nan", "inf", "-inf", "1e38", "-1e38", "1e-38", "0.01", "180"};
+    std::uniform_real_distribution<double> coin(0, 1);
+    std::uniform_int_distribution<int> pick(0, sizeof(awkward) / sizeof(awkward[0]) - 1);
+    std::string out;
+    auto last = message.cbegin();
+    for (std::sregex_iterator it(message.begin(), message.end(), number), end; it != end; ++it) {
+        out.append(last, message.cbegin() + it->position());
+        out += coin(random) < chance ? awkward[pick(random)] : it->str();
+        last = message.cbegin() + it->position() + it->length();
+    }
+    out.append(last, message.cend());
+    return out;
+}
+
+TEST(WorldModelRobustness, SpoiledNumbersNeverBecomeNaN) {
+    std::mt19937 random(20261218);
+    for (const char* set : {"c_three_kvtn2", "d_right_kvtn2"}) {
+        const std::vector<std::string> lines = FixtureMessages(set);
+        ASSERT_FALSE(lines.empty()) << set;
+        for (double chance : {0.02, 0.2}) {
+            ResetPerception();
+            WorldModel w;
+            for (size_t i = 0; i < lines.size(); i += 2) {
+                messageParser.ParseMsg(Spoil(lines[i], random, chance));
+                w.UpdateWorldModel();
+                const std::string where = std::string(set) + " line " + std::to_string(i + 1);
+                ASSERT_TRUE(Finite(w.GetMyCoordinate())) << where;
+                ASSERT_TRUE(Finite(w.GetBallCoordinate())) << where;
+                ASSERT_TRUE(std::isfinite(w.myBodyAngleToXAxis)) << where;
+                ASSERT_TRUE(std::isfinite(w.GetBodyToX())) << where;
+                ASSERT_TRUE(std::isfinite(w.GetMyDistanceToBall())) << where;
+                ASSERT_TRUE(Finite(w.getAverageOfLastCyclesGYR())) << where;
+                ASSERT_TRUE(Finite(w.getAverageOfLastCyclesFRP_Lc())) << where;
+                for (int n = 1; n <= 9; ++n) ASSERT_TRUE(Finite(w.GetTeammateCoordinate(n))) << where << " mate " << n;
+                float out = 0;
+                if (w.GetGoalieToBallDistance(out)) {
+                    ASSERT_TRUE(std::isfinite(out)) << where;
+                }
+                if (w.GetVanguardToBallDistance(out)) {
+                    ASSERT_TRUE(std::isfinite(out)) << where;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
