@@ -186,19 +186,21 @@ int WorldModel::GetAdjustToGoalDirection() const {
     // with the other end's landmarks and the turns exchanged.
     const EndLandmarks& own = teamIndex == TI_LEFT ? kLeftEnd : kRightEnd;
     const EndLandmarks& far = teamIndex == TI_LEFT ? kRightEnd : kLeftEnd;
-    const int towardF2 = teamIndex == TI_LEFT ? TURN_COUNTER_CLOCKWISE : TURN_CLOCKWISE;
-    const int towardF1 = teamIndex == TI_LEFT ? TURN_CLOCKWISE : TURN_COUNTER_CLOCKWISE;
+    // A cue from a "1" landmark (on the +y touch line for the left team)
+    // and one from a "2" landmark call for opposite turns.
+    const int turnFor1 = teamIndex == TI_LEFT ? TURN_CLOCKWISE : TURN_COUNTER_CLOCKWISE;
+    const int turnFor2 = teamIndex == TI_LEFT ? TURN_COUNTER_CLOCKWISE : TURN_CLOCKWISE;
     const std::map<VisionObject, VisionSense>& vision = messageParser.visionSenseMap;
     auto pairRule = [&](VisionObject one, VisionObject two) {
-        return std::fabs(vision.at(one).theta) > std::fabs(vision.at(two).theta) ? towardF2 : towardF1;
+        return std::fabs(vision.at(one).theta) > std::fabs(vision.at(two).theta) ? turnFor2 : turnFor1;
     };
     if (Present(own.f1) && Present(own.f2)) return pairRule(own.f1, own.f2);
-    if (Present(own.f1)) return towardF1;
-    if (Present(own.f2)) return towardF2;
+    if (Present(own.f1)) return turnFor1;
+    if (Present(own.f2)) return turnFor2;
     if (Present(own.g1) && Present(own.g2)) return pairRule(own.g1, own.g2);
-    if (Present(own.g1)) return towardF1;
-    if (Present(own.g2)) return towardF2;
-    if (Present(far.f2)) return towardF2;
-    if (Present(far.f1)) return towardF1;
+    if (Present(own.g1)) return turnFor1;
+    if (Present(own.g2)) return turnFor2;
+    if (Present(far.f2)) return turnFor2;
+    if (Present(far.f1)) return turnFor1;
     return TURN_NO_CUE;
 }
