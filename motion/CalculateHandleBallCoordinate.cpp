@@ -18,8 +18,10 @@ constexpr int kWindow = 5;         // cycles per correction window
 constexpr int kCorrectionSlot = 3;  // the window's cycle that corrects
 constexpr int kBlockedCycles = 9;   // corrections stay off while the count is at most this
 
-// The pitch joints carry the body's weight: a change of more than about
-// seven degrees in one cycle would jerk the robot over, so it is capped.
+// The server turns a joint by at most about 351.77 degrees per second, 7.0354
+// degrees per cycle. A larger change of a leg pitch joint, the ones that
+// carry the body, is sent as a flat 7.1, full speed; what the joint could not
+// cover shows up as drift and is taken back by the correction.
 constexpr double kPitchChangeLimit = 7.0354;
 constexpr float kPitchChangeCap = 7.1f;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 namespace {
+// With pi taken as 3.141592, as everywhere in the player.
 constexpr double kTwoPi = 6.283184;
 constexpr double kFourPi = 12.566368;
 
