@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "behavior/agentstrategy.h"
 #include "motion/CalculateHandleBallCoordinate.h"
+#include "motion/generalwalk.h"
 #include "motion/legsolution.h"
 #include "motion/motiontables.h"
 #include "tests/support/motion_support.h"
@@ -154,4 +156,35 @@ TEST_F(WalkController, ARestartStartsTheWindowsAndTheSuppressionAgain) {
   for (int cycle = 0; cycle <= 13; ++cycle)
     if (CommandValue(Drive(controller, g, cycle == 0), "rle1") != 0) moving.push_back(cycle);
   EXPECT_EQ(moving, (std::vector<int>{0, 13}));
+}
+
+TEST_F(WalkController, WalkingEntryRestartsOnRequestAndPassesTheRequestsAndHead) {
+  behavior.needInitWalk = true;
+  behavior.needBeam = false;
+  generalWalker.stepSize = 0.01;
+  generalWalker.ticksPerUpdate = 9;
+  behavior.turnAngle = -30;  // to the right: the hips yaw out while the left leg swings
+  const std::string first = behavior.VekWalk();
+  EXPECT_FALSE(behavior.needInitWalk);
+  EXPECT_TRUE(behavior.needBeam);  // walking again: the next stoppage places the robot
+  EXPECT_EQ(behavior.turnAngle, 0);  // the restart clears the requests it owns
+  EXPECT_EQ(generalWalker.ticksPerUpdate, 4);
+  EXPECT_EQ(generalWalker.stepSize, 0.0025);
+  // From a body measured at 0 the first cycle jumps as far as it may.
+  EXPECT_NEAR(CommandValue(first, "lle3"), 7.1 * kPerCycle, 1e-4);
+  EXPECT_EQ(CommandValue(first, "he1"), 0);
+
+  behavior.turnAngle = -30;
+  behavior.scanHead = true;
+  const std::string second = behavior.VekWalk();
+  EXPECT_NEAR(CommandValue(second, "lle1"), 2.5 * kPerCycle, 1e-5);
+  EXPECT_NEAR(CommandValue(second, "rle1"), 2.5 * kPerCycle, 1e-5);
+  EXPECT_NEAR(CommandValue(second, "he1"), behavior.headTurnAngle * kPerCycle, 1e-4);
+  EXPECT_NE(behavior.headTurnAngle, 0);
+  // Without the sweep the head goes straight back to the front.
+  const float swept = behavior.headTurnAngle;
+  behavior.scanHead = false;
+  const std::string third = behavior.VekWalk();
+  EXPECT_EQ(behavior.headTurnAngle, 0);
+  EXPECT_NEAR(CommandValue(third, "he1"), -swept * kPerCycle, 1e-4);
 }
