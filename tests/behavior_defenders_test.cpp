@@ -115,32 +115,33 @@ struct ReturnCase {
 
 TEST(BehaviorDefenders, LinebackerWalksBackToItsPost) {
     const ReturnCase cases[] = {
-        {"player 6 heads for (-9, -1.5)", 6, {{VO_G1L, 4, 10}}, true, -6, 1.5, 180, 45, WALK_FORWARD, SPEED_UP,
-         SIDE_STEP_NONE, false},
-        {"player 11 heads for (-7, 0)", 11, {{VO_G1L, 4, 10}}, true, -6, 1.5, 180, 56.3099f, WALK_FORWARD,
-         SPEED_UP, SIDE_STEP_NONE, false},
-        {"arrived", 6, {{VO_G1L, 4, 10}}, true, -9.2, -1.3, 180, 135, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_NONE,
-         true},
-        {"lost, walks at the goal", 6, {{VO_G2L, 4, 12}}, false, 0, 0, 0, 12, WALK_FORWARD, SPEED_UP,
-         SIDE_STEP_NONE, false},
-        {"post ahead", 6, {{VO_F1R, 12, 0}}, true, -10, -1.5, 0, 0, WALK_FORWARD, SPEED_UP, SIDE_STEP_NONE,
-         false},
-        {"post behind: backs up", 6, {{VO_F1R, 12, 0}}, true, -8, -1.5, 10, 10, WALK_BACKWARD, SPEED_UP,
-         SIDE_STEP_LEFT, false},  // the side-step is left as it was
-        {"level with the post, y 2", 6, {{VO_F1R, 12, 0}}, true, -9.2, 2, 20, 20, WALK_FORWARD, SPEED_UP,
-         SIDE_STEP_RIGHT, false},
-        {"level with the post, y -2", 6, {{VO_F1R, 12, 0}}, true, -9.2, -2.5, 20, 20, WALK_FORWARD, SPEED_UP,
-         SIDE_STEP_LEFT, false},
+        {"player 6 heads for (-9, -1.5)", 6, {{VO_G1L, 4, 10}}, true, -6, 1.5, 180,
+         {45, WALK_FORWARD, SPEED_UP, SIDE_STEP_NONE, false}},
+        {"player 11 heads for (-7, 0)", 11, {{VO_G1L, 4, 10}}, true, -6, 1.5, 180,
+         {56.3099f, WALK_FORWARD, SPEED_UP, SIDE_STEP_NONE, false}},
+        {"arrived", 6, {{VO_G1L, 4, 10}}, true, -9.2, -1.3, 180,
+         {135, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_NONE, true}},
+        {"lost, walks at the goal", 6, {{VO_G2L, 4, 12}}, false, 0, 0, 0,
+         {12, WALK_FORWARD, SPEED_UP, SIDE_STEP_NONE, false}},
+        {"post ahead", 6, {{VO_F1R, 12, 0}}, true, -10, -1.5, 0,
+         {0, WALK_FORWARD, SPEED_UP, SIDE_STEP_NONE, false}},
+        // the side-step is left as it was
+        {"post behind: backs up", 6, {{VO_F1R, 12, 0}}, true, -8, -1.5, 10,
+         {10, WALK_BACKWARD, SPEED_UP, SIDE_STEP_LEFT, false}},
+        {"level with the post, y 2", 6, {{VO_F1R, 12, 0}}, true, -9.2, 2, 20,
+         {20, WALK_FORWARD, SPEED_UP, SIDE_STEP_RIGHT, false}},
+        {"level with the post, y -2", 6, {{VO_F1R, 12, 0}}, true, -9.2, -2.5, 20,
+         {20, WALK_FORWARD, SPEED_UP, SIDE_STEP_LEFT, false}},
         // Level with the post the side-step aims at the middle of the field,
         // wherever the post lies across it.
-        {"player 9 level with its post", 9, {{VO_F1R, 12, 0}}, true, -7, 1, 0, 0, WALK_FORWARD, SPEED_UP,
-         SIDE_STEP_RIGHT, false},
-        {"at the post facing the far end", 9, {{VO_F1R, 12, 0}}, true, -7, 2, 0, 0, WALK_FORWARD, SLOW_DOWN,
-         SIDE_STEP_NONE, true},
-        {"no landmark: turns to find one", 6, {}, true, -6, 0, 0, 30, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_NONE,
-         false},
-        {"far end but far from the post's depth", 6, {{VO_F1R, 12, 0}}, true, -4, 0, 0, 30, WALK_FORWARD,
-         SLOW_DOWN, SIDE_STEP_NONE, false},
+        {"player 9 level with its post", 9, {{VO_F1R, 12, 0}}, true, -7, 1, 0,
+         {0, WALK_FORWARD, SPEED_UP, SIDE_STEP_RIGHT, false}},
+        {"at the post facing the far end", 9, {{VO_F1R, 12, 0}}, true, -7, 2, 0,
+         {0, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_NONE, true}},
+        {"no landmark: turns to find one", 6, {}, true, -6, 0, 0,
+         {30, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_NONE, false}},
+        {"far end but far from the post's depth", 6, {{VO_F1R, 12, 0}}, true, -4, 0, 0,
+         {30, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_NONE, false}},
     };
     for (const ReturnCase& c : cases) {
         BehaviorScene scene(c.number);
@@ -222,12 +223,12 @@ TEST(BehaviorDefenders, GoalieKeepsTheMiddleOfItsLine) {
         WalkRequest expected;
     };
     const Case cases[] = {
-        {"at the post", -10.4, 0.1, 5, 0, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_NONE, true},
-        {"left of the middle", -10.4, 0.3, 5, 0, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_RIGHT, false},
-        {"right of the middle", -10.4, -0.3, 5, 0, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_LEFT, false},
-        {"behind the line", -11, 0, 0, 0, WALK_FORWARD, SPEED_UP, SIDE_STEP_NONE, false},
-        {"in front of the line", -9, 0, 0, 0, WALK_BACKWARD, SPEED_UP, SIDE_STEP_NONE, false},
-        {"facing away: turn first", -9, 0.5, 30, -30, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_NONE, false},
+        {"at the post", -10.4, 0.1, 5, {0, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_NONE, true}},
+        {"left of the middle", -10.4, 0.3, 5, {0, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_RIGHT, false}},
+        {"right of the middle", -10.4, -0.3, 5, {0, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_LEFT, false}},
+        {"behind the line", -11, 0, 0, {0, WALK_FORWARD, SPEED_UP, SIDE_STEP_NONE, false}},
+        {"in front of the line", -9, 0, 0, {0, WALK_BACKWARD, SPEED_UP, SIDE_STEP_NONE, false}},
+        {"facing away: turn first", -9, 0.5, 30, {-30, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_NONE, false}},
     };
     for (const Case& c : cases) {
         BehaviorScene scene(1);
