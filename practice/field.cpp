@@ -16,6 +16,12 @@ constexpr double kFootLoad = 22.59;         // newtons per foot, standing still
 constexpr int kTippingCycles = 15;          // from upright to the ground
 constexpr double kTippingRate = 300.0;      // deg/s about the torso's x axis
 constexpr double kHalfLength = 10.5;
+constexpr double kHalfWidth = 7.0;
+constexpr double kHalfGoal = 1.05;
+constexpr double kThigh = 0.14, kShank = 0.11;
+constexpr double kPushDistance = 0.15;  // torso centre to ball centre
+constexpr int kGoalCycles = 60;         // the goal celebrated, then the kick-off
+constexpr int kKickOffCycles = 20;
 
 double Normalize(double degrees) {
   while (degrees > 180) degrees -= 360;
@@ -100,6 +106,15 @@ std::vector<BodyPart> BodyParts(const Robot& r) {
           {"lfoot", OnBody(r, kLeftFootOffset)}};
 }
 
+Vector3 FootUnderHip(const Robot& r, bool left) {
+  const double hip = r.angle[left ? JID_LLEG_3 : JID_RLEG_3] * kPi / 180.0;
+  const double knee = r.angle[left ? JID_LLEG_4 : JID_RLEG_4] * kPi / 180.0;
+  const double roll = r.angle[left ? JID_LLEG_2 : JID_RLEG_2] * kPi / 180.0;
+  const double forward = kThigh * std::sin(hip) + kShank * std::sin(hip + knee);
+  const double height = kThigh * std::cos(hip) + kShank * std::cos(hip + knee);
+  return Vector3(forward, height * std::sin(roll), height * std::cos(roll));
+}
+
 Camera HeadCamera(const Robot& r) {
   return Camera{OnBody(r, kCameraOffset),
                 BodyOrientation(r) * Yaw(r.angle[JID_HEAD_1]) * PitchUp(r.angle[JID_HEAD_2])};
@@ -139,7 +154,9 @@ bool Field::BeamAllowed() const {
 void Field::Step() {
   ++cycle;
   serverTime = kCycle * cycle;
-  playMode = ModeAt(cycle);
+  while (!interruptions.empty() && interruptions.front().lastCycle < cycle)
+    interruptions.erase(interruptions.begin());
+  playMode = interruptions.empty() ? ModeAt(cycle) : interruptions.front().mode;
   // The game clock stands still before the kick-off and after the game.
   if (playMode != "BeforeKickOff" && playMode != "GameOver") gameTime += kCycle;
   for (Robot& r : robots) {
@@ -159,8 +176,60 @@ void Field::Step() {
       r.posture = Posture::Lying;
       r.postureCycles = 0;
     }
+    if (options.walk) Walk(r);
   }
+  if (options.walk) PushBall();
   Hear();
+}
+
+// A crude walk, not physics: the foot that carries the body (the leg
+// stretched furthest) stays where it stands, so when it moves under the hip
+// the body moves the other way, and the hips' common yaw turns the body
+// about that foot.
+void Field::Walk(Robot& r) {
+  const Vector3 feet[2] = {FootUnderHip(r, false), FootUnderHip(r, true)};
+  const double hipYaw = r.angle[JID_LLEG_1];
+  if (r.posture != Posture::Upright) r.strideKnown = false;
+  if (r.strideKnown) {
+    const int stance = feet[1].z() > feet[0].z() ? 1 : 0;
+    const Vector3 moved = feet[stance] - r.lastFoot[stance];
+    const double h = r.heading * kPi / 180.0;
+    r.x -= moved.x() * std::cos(h) - moved.y() * std::sin(h);
+    r.y -= moved.x() * std::sin(h) + moved.y() * std::cos(h);
+    const double turn = hipYaw - r.lastHipYaw;
+    r.heading = Normalize(r.heading + (stance == 1 ? turn : -turn));
+    r.x = std::fmin(kHalfLength + 1, std::fmax(-kHalfLength - 1, r.x));
+    r.y = std::fmin(kHalfWidth + 1, std::fmax(-kHalfWidth - 1, r.y));
+  }
+  r.lastFoot[0] = feet[0];
+  r.lastFoot[1] = feet[1];
+  r.lastHipYaw = hipYaw;
+  r.strideKnown = r.posture == Posture::Upright;
+}
+
+// A robot walking into the ball pushes it ahead; a ball that crosses a goal
+// line between the posts is a goal, celebrated and then kicked off again by
+// the side that conceded it.
+void Field::PushBall() {
+  for (const Robot& r : robots) {
+    if (r.side == 0 || r.posture != Posture::Upright) continue;
+    const double dx = ball.x() - r.x, dy = ball.y() - r.y, d = std::hypot(dx, dy);
+    if (d >= kPushDistance) continue;
+    const double ux = d > 1e-9 ? dx / d : std::cos(r.heading * kPi / 180.0);
+    const double uy = d > 1e-9 ? dy / d : std::sin(r.heading * kPi / 180.0);
+    ball.x(r.x + ux * kPushDistance);
+    ball.y(r.y + uy * kPushDistance);
+  }
+  if (playMode == "PlayOn" && std::fabs(ball.x()) > kHalfLength && std::fabs(ball.y()) < kHalfGoal) {
+    const bool leftScored = ball.x() > 0;
+    (leftScored ? goalsLeft : goalsRight) += 1;
+    interruptions = {{leftScored ? "Goal_Left" : "Goal_Right", cycle + kGoalCycles},
+                     {leftScored ? "KickOff_Right" : "KickOff_Left", cycle + kGoalCycles + kKickOffCycles}};
+    ball = Vector3(0, 0, ball.z());
+    return;
+  }
+  ball.x(std::fmin(kHalfLength, std::fmax(-kHalfLength, ball.x())));
+  ball.y(std::fmin(kHalfWidth, std::fmax(-kHalfWidth, ball.y())));
 }
 
 void Field::HappenEvents() {
@@ -174,6 +243,7 @@ void Field::HappenEvents() {
         r.y = e.y;
         r.heading = Normalize(e.heading);
         r.posture = Posture::Upright;
+        r.strideKnown = false;
         break;
       case BodyEvent::KnockFront:
       case BodyEvent::KnockBack:
@@ -277,6 +347,7 @@ void Field::Beam(Robot& r, double x, double y, double rot) {
   r.y = y;
   r.heading = Normalize(rot);
   r.posture = Posture::Upright;
+  r.strideKnown = false;
   r.beamed = true;
   r.beamX = x;
   r.beamY = y;

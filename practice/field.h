@@ -40,6 +40,12 @@ struct Robot {
   std::vector<std::string> heard;  // hear predicates of this cycle's message
   int mateHeardAt = -100, otherHeardAt = -100;
 
+  // The feet under the hips in the last cycle, for the crude walk; not
+  // valid after the body was put somewhere.
+  bool strideKnown = false;
+  Vector3 lastFoot[2] = {Vector3(0, 0, 0), Vector3(0, 0, 0)};
+  double lastHipYaw = 0;
+
   bool beamed = false;     // where its last accepted beam put it
   double beamX = 0, beamY = 0, beamHeading = 0;
 };
@@ -67,6 +73,7 @@ public:
 
   std::vector<Robot> robots;
   int cycle = 0;
+  int goalsLeft = 0, goalsRight = 0;
   double serverTime = 0, gameTime = 0;
   std::string playMode;
   std::string leftTeam, rightTeam;
@@ -78,10 +85,18 @@ private:
   void Beam(Robot& robot, double x, double y, double rot);
   void HappenEvents();
   void Hear();
+  void Walk(Robot& robot);
+  void PushBall();
   bool BeamAllowed() const;
 
   FieldOptions options;
   VisionNoise noise;
+  // Modes a goal puts before the schedule, each until its last cycle.
+  struct Interruption {
+    std::string mode;
+    int lastCycle;
+  };
+  std::vector<Interruption> interruptions;
 };
 
 // Where a point given in a team's own frame (own goal at negative x) lies in
@@ -94,4 +109,8 @@ struct JointRange {
 extern const JointRange kJointRanges[kJointCount];
 // The robot's parts, relative to its torso (x forward, y left, z up).
 std::vector<BodyPart> BodyParts(const Robot& robot);
+// Where a foot stands under its hip (x forward, y left, z the hip's height
+// above it), from the leg's pitch and roll joints; thigh 0.14 m, shank
+// 0.11 m, as the NAO's legs are modelled.
+Vector3 FootUnderHip(const Robot& robot, bool left);
 Camera HeadCamera(const Robot& robot);

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   }
   std::cout << "listening on port " << server.Port() << std::endl;
   const int status = server.Run();
-  if (options.report) std::cout << FormatReport(server.cyclesPlayed, options.lockstep, server.Summaries());
+  if (options.report) std::cout << FormatReport(server.Game(), server.Summaries());
   std::cout.flush();
   return status;
 }

@@ -116,6 +116,8 @@ bool ParseFieldOptions(const std::vector<std::string>& args, FieldOptions& o, st
       o.lockstep = true;
     } else if (name == "--report" && !hasValue) {
       o.report = true;
+    } else if (name == "--walk" && !hasValue) {
+      o.walk = true;
     } else if (name == "--port") {
       ok = ToInt(value, o.port) && o.port >= 0 && o.port <= 65535;
     } else if (name == "--players") {
@@ -185,7 +187,8 @@ std::string FieldUsage() {
       "  --knock=P:front|back@C  knock robot P over at cycle C\n"
       "  --stand=P@C       stand robot P up again at cycle C\n"
       "  --ball=X,Y        where the ball lies (default 0,0)\n"
-      "  --noise=S         vision noise, standard deviation in m and degrees (default 0)\n"
+      "  --noise=S         vision noise: S degrees on angles, S percent on distances (default 0)\n"
+      "  --walk            bodies move as their legs step, push the ball and score goals\n"
       "  --seed=N          seed of the vision noise (default 1)\n"
       "  --wait=MS         lock-step: longest wait for a player that answers (default 1000)\n"
       "  --accept=S        longest wait for the players to connect (default 60)\n"

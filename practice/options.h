@@ -33,7 +33,8 @@ struct FieldOptions {
   std::vector<ModeSpan> modes{{"BeforeKickOff", 100}, {"KickOff_Left", 20}, {"PlayOn", -1}};
   std::vector<BodyEvent> events;
   double ballX = 0, ballY = 0;
-  double noise = 0;          // standard deviation of the vision noise
+  double noise = 0;          // vision noise: degrees on angles, percent on distances
+  bool walk = false;         // bodies move with their legs, and push the ball
   unsigned seed = 1;
   int waitMs = 1000;         // lock-step patience with a player that answers
   int acceptSeconds = 60;    // patience with players that do not connect

@@ -45,10 +45,12 @@ double Median(std::vector<double> values) {
   return (*mid + *std::max_element(values.begin(), mid)) / 2;
 }
 
-std::string FormatReport(int cycles, bool lockstep, const std::vector<PlayerSummary>& players) {
+std::string FormatReport(const GameSummary& game, const std::vector<PlayerSummary>& players) {
+  const int cycles = game.cycles;
   std::string out = "practice field: " + std::to_string(cycles) + " cycles, " +
-                    (lockstep ? "lock-step" : "real time") + ", " +
-                    std::to_string(players.size()) + " player(s)\n";
+                    (game.lockstep ? "lock-step" : "real time") + ", " +
+                    std::to_string(players.size()) + " player(s), goals " +
+                    std::to_string(game.goalsLeft) + ":" + std::to_string(game.goalsRight) + "\n";
   char line[512];
   for (std::size_t i = 0; i < players.size(); ++i) {
     const PlayerSummary& p = players[i];
@@ -65,6 +67,9 @@ std::string FormatReport(int cycles, bool lockstep, const std::vector<PlayerSumm
     } else {
       std::snprintf(line, sizeof line, "  never placed\n");
     }
+    out += line;
+    std::snprintf(line, sizeof line, "  ends at (%.2f, %.2f) facing %.0f degrees\n", p.endX, p.endY,
+                  p.endHeading);
     out += line;
     out += "  roles: " + RolesFromSayings(p.said, p.unum) + "\n";
     const double worst =

@@ -13,6 +13,7 @@ struct PlayerSummary {
   int side = 0;              // 1 left, 2 right
   bool placed = false;       // beamed, position in the field frame
   double x = 0, y = 0, heading = 0;
+  double endX = 0, endY = 0, endHeading = 0;  // where it stood at the end
   std::map<std::string, int> said;  // every say text with how often
   int answered = 0;          // cycles with at least one reply
   std::vector<double> latencies;    // seconds from message to first reply
@@ -25,4 +26,10 @@ std::string RolesFromSayings(const std::map<std::string, int>& said, int unum);
 
 double Median(std::vector<double> values);
 
-std::string FormatReport(int cycles, bool lockstep, const std::vector<PlayerSummary>& players);
+struct GameSummary {
+  int cycles = 0;
+  bool lockstep = false;
+  int goalsLeft = 0, goalsRight = 0;
+};
+
+std::string FormatReport(const GameSummary& game, const std::vector<PlayerSummary>& players);

@@ -208,6 +208,10 @@ int PracticeServer::Run() {
   return 0;
 }
 
+GameSummary PracticeServer::Game() const {
+  return GameSummary{cyclesPlayed, options.lockstep, field.goalsLeft, field.goalsRight};
+}
+
 std::vector<PlayerSummary> PracticeServer::Summaries() const {
   std::vector<PlayerSummary> out;
   for (std::size_t i = 0; i < connections.size(); ++i) {
@@ -220,6 +224,9 @@ std::vector<PlayerSummary> PracticeServer::Summaries() const {
     s.x = r.beamX;
     s.y = r.beamY;
     s.heading = r.beamHeading;
+    s.endX = r.x;
+    s.endY = r.y;
+    s.endHeading = r.heading;
     s.said = r.said;
     out.push_back(s);
   }

@@ -31,6 +31,7 @@ public:
   // 1 when they never all connected).
   int Run();
 
+  GameSummary Game() const;
   std::vector<PlayerSummary> Summaries() const;
   int cyclesPlayed = 0;
 

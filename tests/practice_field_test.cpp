@@ -1,6 +1,7 @@
 // The practice field's simulation, one cycle at a time, without a network.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "practice/field.h"
@@ -205,4 +206,63 @@ TEST(PracticeField, KnockedRobotTipsOverLiesAndStandsUpAgain) {
     EXPECT_TRUE(Has(m, "(FRP (n lf) (c 0.00 -0.01 -0.02) (f 0.00 0.00 22.59))")) << side;
     EXPECT_TRUE(Has(m, "(a 0.00 0.00 9.81)"));
   }
+}
+
+TEST(PracticeField, FootUnderTheHipFollowsThePitchAndRollJoints) {
+  struct Case {
+    double hip, knee, roll;
+    double x, y, z;
+  } cases[] = {
+      {0, 0, 0, 0, 0, 0.25},
+      {30, 0, 0, 0.125, 0, 0.25 * std::cos(M_PI / 6)},
+      // Knee bent back as far as the hip leans forward: the shank stands
+      // upright under the knee.
+      {30, -30, 0, 0.07, 0, 0.14 * std::cos(M_PI / 6) + 0.11},
+      {0, 0, 10, 0, 0.25 * std::sin(M_PI / 18), 0.25 * std::cos(M_PI / 18)},
+  };
+  for (const Case& c : cases) {
+    Robot r;
+    r.angle[JID_LLEG_3] = c.hip;
+    r.angle[JID_LLEG_4] = c.knee;
+    r.angle[JID_LLEG_2] = c.roll;
+    const Vector3 foot = FootUnderHip(r, true);
+    EXPECT_NEAR(foot.x(), c.x, 1e-9) << c.hip << " " << c.knee << " " << c.roll;
+    EXPECT_NEAR(foot.y(), c.y, 1e-9);
+    EXPECT_NEAR(foot.z(), c.z, 1e-9);
+    EXPECT_NEAR(FootUnderHip(r, false).z(), 0.25, 1e-9) << "the other leg is left alone";
+  }
+}
+
+TEST(PracticeField, WalkingRobotMovesOverItsStanceFootAndPushesTheBallIntoTheGoal) {
+  Field f(Options({"--modes=PlayOn", "--walk", "--place=0:10.3,0,0", "--ball=10.47,0"}));
+  f.AddRobot();
+  Cycle(f);
+  Cycle(f, {"(init (unum 2)(teamname KVTN))"});
+  Cycle(f);
+  // The right knee bends: the right foot leaves the ground without moving
+  // the body. Then the left leg, which carries, swings its foot back under
+  // the hip to the hip joint's limit of -25 degrees: the body goes forward
+  // by as much and walks into the ball.
+  const double before = f.robots[0].x;
+  Cycle(f, {"(rle4 -6)"});
+  for (int k = 0; k < 8; ++k) Cycle(f);
+  EXPECT_DOUBLE_EQ(f.robots[0].x, before);
+  Cycle(f, {"(rle4 0)(lle3 -6)"});
+  // Then the goal is celebrated for 60 cycles and kicked off by the right
+  // for 20; the ball waits at the centre.
+  std::vector<std::string> modes;
+  for (int k = 0; k < 100; ++k) {
+    const std::string m = Cycle(f)[0];
+    const auto at = m.find("(pm ");
+    modes.push_back(m.substr(at + 4, m.find(')', at) - at - 4));
+  }
+  EXPECT_NEAR(f.robots[0].x, before + 0.25 * std::sin(25 * M_PI / 180), 1e-3);
+  EXPECT_EQ(f.goalsLeft, 1);
+  EXPECT_DOUBLE_EQ(f.ball.x(), 0);
+  const auto first = std::find(modes.begin(), modes.end(), "Goal_Left");
+  ASSERT_NE(first, modes.end());
+  EXPECT_EQ(std::count(modes.begin(), modes.end(), "Goal_Left"), 60);
+  EXPECT_EQ(std::count(modes.begin(), modes.end(), "KickOff_Right"), 20);
+  EXPECT_EQ(*(first + 60), "KickOff_Right");
+  EXPECT_EQ(modes.back(), "PlayOn");
 }
