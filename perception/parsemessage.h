@@ -9,13 +9,27 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 
 #include "perception/sexpreader.h"
 #include "perception/types.h"
+
+// Orders texts byte by byte as std::less does, but compares in place: the
+// names are a few letters long, and a library call per comparison costs more
+// than the comparison. Transparent, so that views into the message are looked
+// up without building strings.
+struct NameLess {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const {
+    std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    }
+    return a.size() < b.size();
+  }
+};
 
 class ParseMessage {
 public:
@@ -65,13 +79,12 @@ public:
   bool ParsevanguardNum();
   int GetVanguardNumber();
 
-  // Name tables. Text keys compare transparently so that views into the
-  // message can be looked up without building strings.
-  std::map<std::string, JointID, std::less<>> jointIDMap;
-  std::map<std::string, VisionObject, std::less<>> visionObjectMap;
-  std::map<std::string, VisionObject, std::less<>> visionPlayerMap;
-  std::map<std::string, FootID, std::less<>> footIDMap;
-  std::map<std::string, TPlayMode, std::less<>> gameStateMap;
+  // Name tables.
+  std::map<std::string, JointID, NameLess> jointIDMap;
+  std::map<std::string, VisionObject, NameLess> visionObjectMap;
+  std::map<std::string, VisionObject, NameLess> visionPlayerMap;
+  std::map<std::string, FootID, NameLess> footIDMap;
+  std::map<std::string, TPlayMode, NameLess> gameStateMap;
 
   std::map<JointID, HingeJointSense> jointSenseMap;
   std::map<VisionObject, VisionSense> visionSenseMap;

@@ -26,9 +26,56 @@ constexpr std::array<CharClass, 256> kClasses = MakeClasses();
 
 CharClass ClassOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
 
+// Parameter names are one to nine letters; comparing them in place beats a
+// call to memcmp.
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+// The server writes every value as "-12.34": a sign, a few digits and a
+// fraction. For up to 7 digits the digits form an integer that a float holds
+// exactly, and 10^k for k up to 10 is exact in a float too, so one float
+// division gives the correctly rounded value, the same one from_chars gives.
+// Anything else goes to from_chars.
+bool ReadShortDecimal(std::string_view atom, float& value) {
+  static constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  std::size_t i = 0;
+  const std::size_t n = atom.size();
+  bool negative = n > 0 && atom[0] == '-';
+  i += negative;
+  std::uint32_t digits = 0;
+  int count = 0;
+  int fraction = -1;  // digits after the point, -1 while there is no point
+  for (; i < n; ++i) {
+    char c = atom[i];
+    if (c >= '0' && c <= '9') {
+      digits = digits * 10 + static_cast<std::uint32_t>(c - '0');
+      ++count;
+      fraction += fraction >= 0;
+    } else if (c == '.' && fraction < 0 && count > 0) {
+      fraction = 0;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0 || count > 7 || fraction == 0) return false;
+  float v = static_cast<float>(digits) / kPowers[fraction < 0 ? 0 : fraction];
+  value = negative ? -v : v;
+  return true;
+}
+
 }  // namespace
 
 bool ReadNumber(std::string_view atom, float& value) {
+  if (ReadShortDecimal(atom, value)) return true;
   // from_chars also accepts "inf" and "nan"; the server writes neither, and a
   // NaN stored as a joint angle or gyro rate would poison everything after.
   if (atom.empty()) return false;
@@ -79,7 +126,7 @@ bool Predicate::FindParameter(Iterator& it, std::string_view key) const {
   for (std::uint32_t i = it.first; i != kNoNode; i = nodes[i].next) {
     if (!nodes[i].isList) continue;
     std::uint32_t head = nodes[i].child;
-    if (head == kNoNode || nodes[head].isList || nodes[head].atom != key) continue;
+    if (head == kNoNode || nodes[head].isList || !SameText(nodes[head].atom, key)) continue;
     it = Iterator(nodes, head, nodes[head].next);
     return true;
   }
@@ -104,65 +151,63 @@ bool Predicate::GetValue(const Iterator& it, int& value) const {
 
 void SexpReader::Reserve(std::size_t bytes, std::size_t depth) {
   if (storage.size() < bytes) storage.resize(bytes);
-  parents.reserve(depth);
+  if (open.size() < depth) open.resize(depth);
 }
 
 bool SexpReader::Read(std::string_view text) {
   const char* s = text.data();
   const std::size_t n = text.size();
   count = 0;
-  parents.clear();
   // Indices are 32 bits wide; one node per byte at most.
   if (n >= kNoNode) return false;
   if (storage.size() < n) storage.resize(std::max(n, 2 * storage.size()));
   SexpNode* nodes = storage.data();
 
-  // The list being filled (kNoNode at the top level) and its last element.
-  std::uint32_t parent = kNoNode;
-  std::uint32_t last = kNoNode;
+  // Where the index of the next node goes: the child field of a list just
+  // opened, or the next field of the element before. The top level links
+  // into a scratch field; its first list is always node 0. On "(" the slot
+  // after the new list is saved, and ")" takes it back.
+  std::uint32_t topLevel = kNoNode;
+  std::uint32_t* slot = &topLevel;
+  std::size_t depth = 0;
   std::uint32_t used = 0;
-  auto append = [&](std::string_view atom, bool isList) {
-    nodes[used] = SexpNode{atom, kNoNode, kNoNode, isList};
-    if (last != kNoNode) {
-      nodes[last].next = used;
-    } else if (parent != kNoNode) {
-      nodes[parent].child = used;
-    }
-    last = used;
-    return used++;
-  };
 
-  for (std::size_t i = 0; i < n;) {
-    switch (ClassOf(s[i])) {
-      case kSpace:
+  // Tested in the order of how often the bytes occur in a perception, with
+  // plain comparisons: a jump table costs a mispredicted jump per byte.
+  std::size_t i = 0;
+  while (i < n) {
+    char c = s[i];
+    if (c == ' ') {
+      ++i;
+    } else if (c == '(') {
+      if (depth == open.size()) open.resize(2 * depth + 16);
+      nodes[used] = SexpNode{{}, kNoNode, kNoNode, true};
+      *slot = used;
+      open[depth++] = &nodes[used].next;
+      slot = &nodes[used].child;
+      ++used;
+      ++i;
+    } else if (c == ')') {
+      if (depth == 0) return false;
+      slot = open[--depth];
+      ++i;
+    } else {
+      CharClass type = ClassOf(c);
+      if (type == kSpace) {
         ++i;
-        break;
-      case kOpen:
-        parents.push_back(parent);
-        parent = append({}, true);
-        last = kNoNode;
-        ++i;
-        break;
-      case kClose:
-        if (parents.empty()) return false;
-        last = parent;
-        parent = parents.back();
-        parents.pop_back();
-        ++i;
-        break;
-      case kAtom: {
-        if (parent == kNoNode) return false;
-        std::size_t start = i;
-        while (++i < n && ClassOf(s[i]) == kAtom) {
-        }
-        append(std::string_view(s + start, i - start), false);
-        break;
+        continue;
       }
-      case kStray:
-        return false;
+      if (type != kAtom || depth == 0) return false;
+      std::size_t length = 1;
+      while (i + length < n && ClassOf(s[i + length]) == kAtom) ++length;
+      nodes[used] = SexpNode{std::string_view(s + i, length), kNoNode, kNoNode, false};
+      i += length;
+      *slot = used;
+      slot = &nodes[used].next;
+      ++used;
     }
   }
-  if (!parents.empty() || used == 0) return false;
+  if (depth != 0 || used == 0) return false;
   count = used;
   return true;
 }

@@ -157,5 +157,7 @@ private:
   // the largest message has been read no later one needs more room.
   std::vector<SexpNode> storage;
   std::size_t count = 0;
-  std::vector<std::uint32_t> parents;  // the lists still open around the reading position
+  // For each list still open around the reading position, where the index
+  // of the element after it goes. Grown, never shrunk.
+  std::vector<std::uint32_t*> open;
 };

@@ -2,6 +2,8 @@
 // feet, seen objects, play modes and sides, and the records the perception
 // handlers fill. The numeric values of the enumerations are part of the
 // contract: the world model, motion and behavior store and compare them.
+// Each is based on int, so that any number stored in one (a play mode the
+// table does not name, say) is a value it can hold.
 #pragma once
 
 #include <string>
@@ -35,7 +37,7 @@
   X(JID_LARM_4, "laj4", "lae4", Larm_4)    \
   X(JID_RARM_4, "raj4", "rae4", Rarm_4)
 
-enum JointID {
+enum JointID : int {
 #define KVTN_JOINT_ENUMERATOR(id, perceptor, effector, stem) id,
   KVTN_JOINT_TABLE(KVTN_JOINT_ENUMERATOR)
 #undef KVTN_JOINT_ENUMERATOR
@@ -56,12 +58,12 @@ constexpr JointNames kJointNames[kJointCount] = {
 #undef KVTN_JOINT_ROW
 };
 
-enum FootID { FID_LEFT = 0, FID_RIGHT = 1 };
+enum FootID : int { FID_LEFT = 0, FID_RIGHT = 1 };
 
 // Everything vision can report. Flags and goal posts keep their absolute
 // names (F1L is always on the left team's half); players get keys built from
 // "P", "tm"/"op" and the uniform number, which the server never sends itself.
-enum VisionObject {
+enum VisionObject : int {
   VO_F1L = 0,
   VO_F2L = 1,
   VO_F1R = 2,
@@ -100,7 +102,7 @@ enum VisionObject {
 // The play mode seen from our team. The server names sides; the parser
 // turns "left"/"right" into "our"/"their" by the side we play on. 10 and 11
 // are not used.
-enum TPlayMode {
+enum TPlayMode : int {
   PM_BEFORE_KICK_OFF = 0,
   PM_OUR_KICK_OFF = 1,
   PM_THEIR_KICK_OFF = 2,
@@ -119,7 +121,7 @@ enum TPlayMode {
   PM_NONE = 17,
 };
 
-enum TTeamIndex { TI_NONE = 0, TI_LEFT = 1, TI_RIGHT = 2 };
+enum TTeamIndex : int { TI_NONE = 0, TI_LEFT = 1, TI_RIGHT = 2 };
 
 // Sensor records: plain values, 32-bit floats as the server sends them.
 

@@ -1,7 +1,10 @@
 // The S-expression reader and the predicate operations the handlers use.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "perception/sexpreader.h"
@@ -116,6 +119,32 @@ TEST(ReadNumber, WholeAtomMustBeANumber) {
   float negativeZero = 1;
   ASSERT_TRUE(ReadNumber("-0.00", negativeZero));
   EXPECT_TRUE(std::signbit(negativeZero));
+}
+
+TEST(ReadNumber, SameFloatsAsFromChars) {
+  // The short decimals the server writes take a quicker road than
+  // from_chars; they must land on exactly the same float, sign of zero
+  // included.
+  auto same = [](const std::string& text) {
+    float ours = 0, reference = 0;
+    bool read = ReadNumber(text, ours);
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), reference);
+    bool referenceRead = ec == std::errc() && ptr == text.data() + text.size();
+    if (read != referenceRead) return false;
+    return !read || std::memcmp(&ours, &reference, sizeof ours) == 0;
+  };
+  char text[32];
+  for (int i = -2000000; i <= 2000000; i += 7) {
+    for (int decimals = 0; decimals <= 4; ++decimals) {
+      std::snprintf(text, sizeof text, "%.*f", decimals, i / 100.0);
+      ASSERT_TRUE(same(text)) << text;
+    }
+  }
+  const char* odd[] = {"-0",      "-0.00",      "0000012.5", "9999999",   "99999999", "1234567.8", "0.0000001",
+                       "1.",      ".5",         "-.5",       "1.2.3",     "--1",      "-",         "1e5",
+                       "1E-3",    "0.12345678", "3.4e38",    "3.5e38",    "1e-46",    "12a",       "0x10",
+                       "1234.56", "16777217",   "1677721.7", "0.3333333", "+1",       "9.9999999"};
+  for (const char* t : odd) EXPECT_TRUE(same(t)) << t;
 }
 
 TEST(Predicate, NameAndParameterIteration) {

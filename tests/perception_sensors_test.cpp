@@ -24,6 +24,15 @@ TEST(ParseMessageSetup, TablesHoldTheServerNames) {
   EXPECT_EQ(pm.GetCurrentJiontAngle(JID_LLEG_4), 0);  // never reported
 }
 
+TEST(ParseMessageSetup, NamesAreOrderedAsStdLessOrdersThem) {
+  const std::string names[] = {"", "a", "ab", "abc", "b", "B", "Ptm1", "Ptm10", "Ptm2", "llj1", "laj1",
+                               "\x80", "\xff", "a\x80", "KickOff_Left", "KickOff_Right"};
+  NameLess less;
+  for (const std::string& a : names) {
+    for (const std::string& b : names) EXPECT_EQ(less(a, b), a < b) << a << " " << b;
+  }
+}
+
 TEST(ParseMessageDispatch, StoresOnlyWhatThePredicatesSay) {
   ParseMessage pm;
   pm.ParseMsg("(HJ (n hj1) (ax 10))(GYR (n torso) (rt 1 2 3))");
