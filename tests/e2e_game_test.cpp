@@ -168,13 +168,17 @@ TEST(E2eGame, SimulatedGameAfterAGoalPlacesEveryoneAgain) {
         return schedule.back().first;
     };
     const int cycles = 260;
-    PracticeGame game({"--players=3", "--lockstep", "--cycles=" + std::to_string(cycles), "--modes=" + modes});
+    // Six players: the goalie, and field players that rank themselves into
+    // every attacking and defending role from what they see.
+    const std::vector<std::string> numbers = {"1", "2", "3", "4", "5", "6"};
+    PracticeGame game({"--players=" + std::to_string(numbers.size()), "--lockstep",
+                       "--cycles=" + std::to_string(cycles), "--modes=" + modes});
     ASSERT_GT(game.port, 0);
-    for (const char* number : {"1", "2", "3"}) game.AddPlayer({std::string("--Unum=") + number});
+    for (const std::string& number : numbers) game.AddPlayer({"--Unum=" + number});
     ASSERT_EQ(game.Finish(60), 0) << game.FieldOutput();
 
     auto players = ByPlayer(game.Record());
-    ASSERT_EQ(players.size(), 3u);
+    ASSERT_EQ(players.size(), numbers.size());
     for (const auto& [index, replies] : players) {
         std::string number;
         for (const RecordedReply& r : replies) {
@@ -190,8 +194,8 @@ TEST(E2eGame, SimulatedGameAfterAGoalPlacesEveryoneAgain) {
         if (number == "1") {
             EXPECT_TRUE(says.empty()) << "the goalie keeps quiet";
         } else {
-            // Both field players play an attacking role and report: the
-            // vanguard its code, the supporters an empty message.
+            // Every field player reports: the vanguard its code, the
+            // supporting and defending roles an empty message.
             EXPECT_EQ(int(says.size()), cycles - 40 - 20);
             for (const std::string& say : says) {
                 EXPECT_TRUE(say == "(say )" || StartsWith(say, ("(say sk" + number + "IL").c_str())) << say;
