@@ -86,6 +86,19 @@ TEST(PracticeFieldServer, ReplaySendsTheFileLinesOneCycleEachAndRecordsReplies) 
   }
 }
 
+TEST(PracticeFieldServer, SplitWritesStillDeliverWholeMessages) {
+  const std::vector<std::string> lines = FixtureMessages("c_three_kvtn2");
+  PracticeGame game({"--replay=" KVTN_FIXTURES_DIR "/c_three_kvtn2.recv.txt", "--cycles=3", "--split=7"});
+  RawClient client(game.port);
+  client.Send("(scene rsg/agent/nao/nao.rsg)");
+  std::string got;
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_TRUE(client.Receive(got));
+    EXPECT_EQ(got, lines[k]);
+  }
+  EXPECT_EQ(game.Finish(), 0);
+}
+
 TEST(PracticeFieldServer, RealTimePacingKeepsTwentyMillisecondCycles) {
   PracticeGame game({"--cycles=25"});
   RawClient client(game.port);

@@ -207,3 +207,27 @@ TEST(PracticeVision, RightTeamSeesTheLeftGoalAheadWithNamesUnchanged) {
       it = it->first.rfind("OTHER", 0) == 0 ? view->erase(it) : std::next(it);
   ExpectSameView(seen, real);
 }
+
+TEST(PracticeVision, NoiseIsSeededAndSmall) {
+  auto see = [](const std::vector<std::string>& options) {
+    FieldOptions o;
+    std::string error;
+    EXPECT_TRUE(ParseFieldOptions(options, o, error)) << error;
+    Field f(o);
+    f.AddRobot();
+    return Sightings(PlayTo(f, {"(init (unum 2)(teamname KVTN))"}, {"(beam -3 0 0)"}, 16)[0]);
+  };
+  const auto exact = see({}), noisy = see({"--noise=0.5", "--seed=7"});
+  EXPECT_EQ(noisy.size(), exact.size());
+  int moved = 0;
+  for (const auto& [name, pol] : noisy) {
+    const Polar& truth = exact.at(name);
+    moved += pol.theta != truth.theta;
+    EXPECT_NEAR(pol.theta, truth.theta, 2.5) << name;
+    EXPECT_NEAR(pol.phi, truth.phi, 2.5) << name;
+    EXPECT_NEAR(pol.distance, truth.distance, 0.025 * truth.distance + 0.01) << name;
+  }
+  EXPECT_GT(moved, 0);
+  const auto again = see({"--noise=0.5", "--seed=7"});
+  for (const auto& [name, pol] : noisy) EXPECT_EQ(again.at(name).theta, pol.theta) << "same seed, same noise";
+}
