@@ -62,9 +62,9 @@ std::string SoccerbotBehavior::VanguardStrategy() {
     // The report: who is vanguard, and whether it is down or has the ball
     // behind it or out of sight (teammates then know it is no threat).
     const TTeamIndex side = wm.GetMyTeamIndex();
-    RoleCondition condition = IsDown(actionState) ? ROLE_DOWN : ROLE_PLAYING;
+    ReportCondition condition = IsDown(actionState) ? REPORT_DOWN : REPORT_PLAYING;
     if ((wm.GetMyDistanceToBall() > 0.5 && std::fabs(wm.GetMyAngleToBall()) > 90) || !wm.CanSeeTheBall()) {
-        condition = ROLE_BALL_LOST;
+        condition = REPORT_BALL_LOST;
     }
     std::string message;
     if (side == TI_LEFT || side == TI_RIGHT) {
@@ -87,7 +87,7 @@ std::string SoccerbotBehavior::SupporterStrategy(std::string (SoccerbotBehavior:
     const TTeamIndex side = wm.GetMyTeamIndex();
     std::string message;
     if (side == TI_LEFT || side == TI_RIGHT) {
-        message = wm.GetEncapsulatedWords(RoleCode(role, side, IsDown(actionState) ? ROLE_DOWN : ROLE_PLAYING));
+        message = wm.GetEncapsulatedWords(RoleCode(role, side, IsDown(actionState) ? REPORT_DOWN : REPORT_PLAYING));
     }
     return motion + mp.Say(message);
 }

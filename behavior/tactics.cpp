@@ -29,18 +29,18 @@ constexpr RoleCodeRow kRoleCodes[] = {
     {ROLE_LINEBACKER, "R", "LB"},
 };
 
-const char* ConditionSuffix(RoleCondition condition) {
+const char* ConditionSuffix(ReportCondition condition) {
     switch (condition) {
-        case ROLE_DOWN: return "D";
-        case ROLE_BALL_LOST: return "LB";
-        case ROLE_PLAYING: break;
+        case REPORT_DOWN: return "D";
+        case REPORT_BALL_LOST: return "LB";
+        case REPORT_PLAYING: break;
     }
     return "";
 }
 
 }  // namespace
 
-std::string RoleCode(Role role, TTeamIndex side, RoleCondition condition) {
+std::string RoleCode(Role role, TTeamIndex side, ReportCondition condition) {
     if (side != TI_LEFT && side != TI_RIGHT) return "";
     for (const RoleCodeRow& row : kRoleCodes) {
         if (row.role != role) continue;

@@ -14,16 +14,16 @@
 Role RoleFromRank(int rank);
 
 // What a role reports about itself.
-enum RoleCondition {
-    ROLE_PLAYING,    // on its feet, doing its job
-    ROLE_DOWN,       // falling or getting up
-    ROLE_BALL_LOST,  // the vanguard without the ball in front of it
+enum ReportCondition {
+    REPORT_PLAYING,    // on its feet, doing its job
+    REPORT_DOWN,       // falling or getting up
+    REPORT_BALL_LOST,  // the vanguard without the ball in front of it
 };
 
 // The role code said to the team, e.g. "ILV" for the vanguard of the left
 // team, "RRV1D" for the right team's first supporter while it is down. Empty
 // while our side is not known, and for roles that have no code.
-std::string RoleCode(Role role, TTeamIndex side, RoleCondition condition);
+std::string RoleCode(Role role, TTeamIndex side, ReportCondition condition);
 
 // A point of the own frame, metres.
 struct FieldPoint {

@@ -20,21 +20,21 @@ TEST(BehaviorAttackers, RoleCodes) {
     struct Case {
         Role role;
         TTeamIndex side;
-        RoleCondition condition;
+        ReportCondition condition;
         const char* code;
     };
     const Case cases[] = {
-        {ROLE_VANGUARD, TI_LEFT, ROLE_PLAYING, "ILV"},
-        {ROLE_VANGUARD, TI_RIGHT, ROLE_DOWN, "IRVD"},
-        {ROLE_VANGUARD, TI_RIGHT, ROLE_BALL_LOST, "IRVLB"},
-        {ROLE_VICE_VANGUARD_1, TI_LEFT, ROLE_PLAYING, "RLV1"},
-        {ROLE_VICE_VANGUARD_1, TI_RIGHT, ROLE_DOWN, "RRV1D"},
-        {ROLE_VICE_VANGUARD_2, TI_LEFT, ROLE_DOWN, "RLV2D"},
-        {ROLE_VICE_VANGUARD_2, TI_RIGHT, ROLE_PLAYING, "RRV2"},
-        {ROLE_LINEBACKER, TI_LEFT, ROLE_DOWN, "RLLBD"},
-        {ROLE_LINEBACKER, TI_RIGHT, ROLE_PLAYING, "RRLB"},
-        {ROLE_VANGUARD, TI_NONE, ROLE_PLAYING, ""},
-        {ROLE_GOALIE, TI_LEFT, ROLE_PLAYING, ""},
+        {ROLE_VANGUARD, TI_LEFT, REPORT_PLAYING, "ILV"},
+        {ROLE_VANGUARD, TI_RIGHT, REPORT_DOWN, "IRVD"},
+        {ROLE_VANGUARD, TI_RIGHT, REPORT_BALL_LOST, "IRVLB"},
+        {ROLE_VICE_VANGUARD_1, TI_LEFT, REPORT_PLAYING, "RLV1"},
+        {ROLE_VICE_VANGUARD_1, TI_RIGHT, REPORT_DOWN, "RRV1D"},
+        {ROLE_VICE_VANGUARD_2, TI_LEFT, REPORT_DOWN, "RLV2D"},
+        {ROLE_VICE_VANGUARD_2, TI_RIGHT, REPORT_PLAYING, "RRV2"},
+        {ROLE_LINEBACKER, TI_LEFT, REPORT_DOWN, "RLLBD"},
+        {ROLE_LINEBACKER, TI_RIGHT, REPORT_PLAYING, "RRLB"},
+        {ROLE_VANGUARD, TI_NONE, REPORT_PLAYING, ""},
+        {ROLE_GOALIE, TI_LEFT, REPORT_PLAYING, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RoleCode(c.role, c.side, c.condition), c.code) << "role " << c.role << " side " << c.side;
