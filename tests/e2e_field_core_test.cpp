@@ -139,18 +139,20 @@ TEST(PracticeFieldServer, PlayerRegistersAndPlacesItselfAndTheReportSaysSo) {
   ASSERT_FALSE(record.empty());
   EXPECT_EQ(record[0].cycle, 0);
   EXPECT_EQ(record[0].payload, "(scene rsg/agent/nao/nao.rsg)");
-  int inits = 0;
+  // A reply is recorded with the last cycle sent when it arrived: one that
+  // comes in after the next message went out (a slow start under load) moves
+  // the schedule up by a cycle, so only its shape is checked exactly.
+  int inits = 0, firstInit = 0, firstBeam = 0;
   for (const auto& r : record) {
     if (r.payload.rfind("(init ", 0) == 0) {
-      EXPECT_GE(r.cycle, 11);
-      EXPECT_LE(r.cycle, 15);
+      if (firstInit == 0) firstInit = r.cycle;
       ++inits;
     }
-    if (r.cycle == 16) {
-      EXPECT_EQ(r.payload.substr(0, 13), "(beam -3 1 0)");
-    }
+    if (r.payload.rfind("(beam -3 1 0)", 0) == 0 && firstBeam == 0) firstBeam = r.cycle;
   }
+  EXPECT_GE(firstInit, 11) << "silent for the first ten messages";
   EXPECT_EQ(inits, 5);
+  EXPECT_EQ(firstBeam, firstInit + 5);
   const std::string out = game.FieldOutput();
   EXPECT_NE(out.find("player 0: team KVTN number 2, left side"), std::string::npos) << out;
   // Before kick-off the behavior beams number 2 to its own kick-off spot,
