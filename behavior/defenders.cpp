@@ -61,6 +61,13 @@ float TurnTowards(FieldPoint target) {
     return TurnToBearing(BearingToPoint(me.x(), me.y(), target.x, target.y), body);
 }
 
+// The turn that brings the body round to face along +x.
+float FaceUpTheField() {
+    float body = 0;
+    wm.GetMyBodyAngleToXAxis(body);
+    return -body;
+}
+
 bool AtPoint(FieldPoint target, double tolerance) {
     const Vector3 me = wm.GetMyCoordinate();
     return std::fabs(me.x() - target.x) < tolerance && std::fabs(me.y() - target.y) < tolerance;
@@ -196,13 +203,17 @@ void SoccerbotBehavior::LinebackerBackToPositionSolution() {
             walkDirection = WALK_FORWARD;
             speedStrategy = SPEED_UP;
         } else {
-            wm.GetMyBodyAngleToXAxis(turnAngle);
+            // Backing up to a post behind, and side-stepping level with
+            // it, the body keeps facing up the field: the turn undoes the
+            // body's angle to the x axis. (A turn by the body angle itself
+            // would swing the robot further off the line with every step.)
+            turnAngle = FaceUpTheField();
             walkDirection = WALK_BACKWARD;
             speedStrategy = SPEED_UP;
         }
         if (std::fabs(wm.GetMyCoordinate().x() - post.x) < 0.5) {
             walkDirection = WALK_FORWARD;
-            wm.GetMyBodyAngleToXAxis(turnAngle);
+            turnAngle = FaceUpTheField();
             SetSideStep(wm.GetMyCoordinate().y() > 0 ? SIDE_STEP_RIGHT : SIDE_STEP_LEFT);
         }
         if (AtPoint(post, 0.5)) {

@@ -125,13 +125,13 @@ TEST(BehaviorDefenders, LinebackerWalksBackToItsPost) {
          {12, WALK_FORWARD, SPEED_UP, SIDE_STEP_NONE, false}},
         {"post ahead", 6, {{VO_F1R, 12, 0}}, true, -10, -1.5, 0,
          {0, WALK_FORWARD, SPEED_UP, SIDE_STEP_NONE, false}},
-        // the side-step is left as it was
+        // Backing up it keeps facing up the field; the side-step is left as it was.
         {"post behind: backs up", 6, {{VO_F1R, 12, 0}}, true, -8, -1.5, 10,
-         {10, WALK_BACKWARD, SPEED_UP, SIDE_STEP_LEFT, false}},
+         {-10, WALK_BACKWARD, SPEED_UP, SIDE_STEP_LEFT, false}},
         {"level with the post, y 2", 6, {{VO_F1R, 12, 0}}, true, -9.2, 2, 20,
-         {20, WALK_FORWARD, SPEED_UP, SIDE_STEP_RIGHT, false}},
-        {"level with the post, y -2", 6, {{VO_F1R, 12, 0}}, true, -9.2, -2.5, 20,
-         {20, WALK_FORWARD, SPEED_UP, SIDE_STEP_LEFT, false}},
+         {-20, WALK_FORWARD, SPEED_UP, SIDE_STEP_RIGHT, false}},
+        {"level with the post, y -2", 6, {{VO_F1R, 12, 0}}, true, -9.2, -2.5, -15,
+         {15, WALK_FORWARD, SPEED_UP, SIDE_STEP_LEFT, false}},
         // Level with the post the side-step aims at the middle of the field,
         // wherever the post lies across it.
         {"player 9 level with its post", 9, {{VO_F1R, 12, 0}}, true, -7, 1, 0,
