@@ -1,22 +1,22 @@
 #!/usr/bin/env bash
 # Configures and builds one configuration: release (default), asan or fuzz.
 # Usage: scripts/build.sh [release|asan|fuzz]
+#
+# Debug information is line tables only (-g1): enough for stack traces and
+# sanitizer reports with file and line, at a fraction of the compile time of
+# full debug information. The sanitizer builds use -O1, as the sanitizers
+# recommend; it halves their compile time against -O2.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cfg=${1:-release}
 case "$cfg" in
-  release) flags=() ;;
-  asan)    flags=(-DKVTN_SANITIZE=ON) ;;
-  fuzz)    flags=(-DKVTN_SANITIZE=ON -DKVTN_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++) ;;
+  release) flags=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG") ;;
+  asan)    flags=(-DKVTN_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG") ;;
+  fuzz)    flags=(-DKVTN_SANITIZE=ON -DKVTN_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+                  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG") ;;
   *) echo "unknown configuration: $cfg" >&2; exit 2 ;;
 esac
 if [ ! -f "build/$cfg/build.ninja" ]; then
   cmake -S . -B "build/$cfg" -G Ninja "${flags[@]}" >/dev/null
 fi
-# A test translation unit with GoogleTest and Asio takes about half a gigabyte
-# under the sanitizers: run no more compilers than the free memory holds.
-avail_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo)
-jobs=$(( avail_kb / 600000 ))
-[ "$jobs" -gt "$(nproc)" ] && jobs=$(nproc)
-[ "$jobs" -lt 1 ] && jobs=1
-cmake --build "build/$cfg" -j "${KVTN_BUILD_JOBS:-$jobs}"
+cmake --build "build/$cfg"

@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include <boost/asio/ip/tcp.hpp>
-
 #include "tests/support/child_process.h"
 #include "tests/support/recorded_messages.h"
 #include "tests/support/scripted_peer.h"
@@ -192,14 +190,8 @@ TEST(Team, EveryPlayerStartShStartsRegistersOnThePracticeField) {
 }
 
 TEST(Team, WithoutASimulatorStartShPlaysAPracticeGame) {
-    {
-        // The practice game is start.sh's answer to an empty default address.
-        boost::asio::io_context io;
-        boost::asio::ip::tcp::socket probe(io);
-        boost::system::error_code ec;
-        probe.connect({boost::asio::ip::make_address("127.0.0.1"), 3100}, ec);
-        if (!ec) GTEST_SKIP() << "something answers on 127.0.0.1:3100";
-    }
+    // The practice game is start.sh's answer to an empty default address.
+    if (ScriptedPeer::SomethingListensOn(3100)) GTEST_SKIP() << "something answers on 127.0.0.1:3100";
     ChildProcess start("/bin/bash", {std::string(KVTN_SOURCE_DIR) + "/start.sh"}, false,
                        {"KVTN_BIN_DIR=" + kBinDir, "KVTN_RUN_DIR=."});
     int status = -1;

@@ -10,8 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include <boost/asio/ip/tcp.hpp>
-
 #include "tests/support/child_process.h"
 #include "tests/support/recorded_messages.h"
 #include "tests/support/scripted_peer.h"
@@ -266,9 +264,8 @@ TEST(PlayerStart, RefusedConnectionExitsWithOne) {
     // A port that was free a moment ago and has nobody listening on it.
     int port;
     {
-        boost::asio::io_context io;
-        boost::asio::ip::tcp::acceptor probe(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
-        port = probe.local_endpoint().port();
+        ScriptedPeer closesAgain;
+        port = closesAgain.Port();
     }
     ChildProcess player(KVTN_AGENT_BIN, {"--port=" + std::to_string(port)});
     int status = -1;

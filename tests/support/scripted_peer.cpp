@@ -6,9 +6,22 @@
 #include <chrono>
 #include <cstdint>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>
 
 using boost::asio::ip::tcp;
+
+struct ScriptedConnection::Socket {
+    explicit Socket(boost::asio::io_context& io) : s(io) {}
+    tcp::socket s;
+};
+
+struct ScriptedPeer::Listener {
+    Listener() : acceptor(io, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0)) {}
+    boost::asio::io_context io;
+    tcp::acceptor acceptor;
+};
 
 namespace {
 
@@ -19,9 +32,13 @@ bool WaitReadable(int fd, int timeoutMs) {
 
 }  // namespace
 
+ScriptedConnection::ScriptedConnection(std::unique_ptr<Socket> accepted) : socket(std::move(accepted)) {}
+
+ScriptedConnection::~ScriptedConnection() = default;
+
 bool ScriptedConnection::Send(const std::string& bytes) {
     boost::system::error_code ec;
-    boost::asio::write(socket, boost::asio::buffer(bytes), ec);
+    boost::asio::write(socket->s, boost::asio::buffer(bytes), ec);
     return !ec;
 }
 
@@ -34,10 +51,10 @@ bool ScriptedConnection::ReadBytes(std::string& out, std::size_t n, int timeoutM
     while (out.size() < n) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || !WaitReadable(socket.native_handle(), static_cast<int>(left.count()))) return false;
+        if (left.count() <= 0 || !WaitReadable(socket->s.native_handle(), static_cast<int>(left.count()))) return false;
         boost::system::error_code ec;
         const std::size_t want = std::min(sizeof chunk, n - out.size());
-        const std::size_t got = socket.read_some(boost::asio::buffer(chunk, want), ec);
+        const std::size_t got = socket->s.read_some(boost::asio::buffer(chunk, want), ec);
         if (ec || got == 0) return false;
         out.append(chunk, got);
     }
@@ -55,9 +72,9 @@ bool ScriptedConnection::ReadMessage(std::string& payload, int timeoutMs) {
 std::string ScriptedConnection::ReadUntilQuiet(int quietMs) {
     std::string all;
     char chunk[4096];
-    while (WaitReadable(socket.native_handle(), quietMs)) {
+    while (WaitReadable(socket->s.native_handle(), quietMs)) {
         boost::system::error_code ec;
-        const std::size_t got = socket.read_some(boost::asio::buffer(chunk), ec);
+        const std::size_t got = socket->s.read_some(boost::asio::buffer(chunk), ec);
         if (ec || got == 0) break;
         all.append(chunk, got);
     }
@@ -70,31 +87,41 @@ bool ScriptedConnection::ClosedByPlayer(int timeoutMs) {
     for (;;) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || !WaitReadable(socket.native_handle(), static_cast<int>(left.count()))) return false;
+        if (left.count() <= 0 || !WaitReadable(socket->s.native_handle(), static_cast<int>(left.count()))) return false;
         boost::system::error_code ec;
-        const std::size_t got = socket.read_some(boost::asio::buffer(chunk), ec);
+        const std::size_t got = socket->s.read_some(boost::asio::buffer(chunk), ec);
         if (ec || got == 0) return true;
     }
 }
 
 void ScriptedConnection::Close() {
     boost::system::error_code ec;
-    socket.shutdown(tcp::socket::shutdown_both, ec);
-    socket.close(ec);
+    socket->s.shutdown(tcp::socket::shutdown_both, ec);
+    socket->s.close(ec);
 }
 
-ScriptedPeer::ScriptedPeer() : acceptor(io, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0)) {}
+ScriptedPeer::ScriptedPeer() : listener(std::make_unique<Listener>()) {}
 
-int ScriptedPeer::Port() const { return acceptor.local_endpoint().port(); }
+ScriptedPeer::~ScriptedPeer() = default;
+
+int ScriptedPeer::Port() const { return listener->acceptor.local_endpoint().port(); }
 
 bool ScriptedPeer::Accept(int timeoutMs) {
-    if (!WaitReadable(acceptor.native_handle(), timeoutMs)) return false;
-    auto connection = std::make_unique<ScriptedConnection>(io);
+    if (!WaitReadable(listener->acceptor.native_handle(), timeoutMs)) return false;
+    auto accepted = std::make_unique<ScriptedConnection::Socket>(listener->io);
     boost::system::error_code ec;
-    acceptor.accept(connection->socket, ec);
+    listener->acceptor.accept(accepted->s, ec);
     if (ec) return false;
-    players.push_back(std::move(connection));
+    players.push_back(std::make_unique<ScriptedConnection>(std::move(accepted)));
     return true;
+}
+
+bool ScriptedPeer::SomethingListensOn(int port) {
+    boost::asio::io_context io;
+    tcp::socket probe(io);
+    boost::system::error_code ec;
+    probe.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)), ec);
+    return !ec;
 }
 
 std::string ScriptedPeer::Frame(const std::string& payload) {

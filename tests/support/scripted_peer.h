@@ -10,13 +10,15 @@
 #include <string>
 #include <vector>
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-
 // One accepted player's connection.
 class ScriptedConnection {
 public:
-    explicit ScriptedConnection(boost::asio::io_context& io) : socket(io) {}
+    // The Asio socket, kept out of this header: the networking headers are
+    // among the most expensive to compile, and every test that uses the
+    // peer would pay for them.
+    struct Socket;
+    explicit ScriptedConnection(std::unique_ptr<Socket> accepted);
+    ~ScriptedConnection();
 
     // Writes the bytes as they are, in one write.
     bool Send(const std::string& bytes);
@@ -32,12 +34,14 @@ public:
     // Closes the connection, as a server does at the end of a game.
     void Close();
 
-    boost::asio::ip::tcp::socket socket;
+private:
+    std::unique_ptr<Socket> socket;
 };
 
 class ScriptedPeer {
 public:
     ScriptedPeer();
+    ~ScriptedPeer();
 
     int Port() const;
     // Waits for the next player to connect; false when nobody came in time.
@@ -57,9 +61,11 @@ public:
 
     // The 4-byte big-endian length followed by the payload.
     static std::string Frame(const std::string& payload);
+    // Whether anything accepts connections on that loopback port.
+    static bool SomethingListensOn(int port);
 
 private:
-    boost::asio::io_context io;
-    boost::asio::ip::tcp::acceptor acceptor;
+    struct Listener;
+    std::unique_ptr<Listener> listener;
     std::vector<std::unique_ptr<ScriptedConnection>> players;
 };
