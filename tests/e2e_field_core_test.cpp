@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "tests/support/fixtures.h"
 #include "tests/support/practice_game.h"
 
@@ -110,6 +112,28 @@ TEST(PracticeFieldServer, RealTimePacingKeepsTwentyMillisecondCycles) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(messages, 25);
   EXPECT_GE(seconds, 0.45);  // 24 cycle gaps of 20 ms
+  EXPECT_EQ(game.Finish(), 0);
+}
+
+TEST(PracticeFieldServer, APlayerThatLeavesDoesNotStopTheOthers) {
+  PracticeGame game({"--players=2", "--cycles=30", "--lockstep"});
+  auto leaving = std::make_unique<RawClient>(game.port);
+  RawClient staying(game.port);
+  std::string got;
+  for (RawClient* c : {leaving.get(), &staying}) c->Send("(scene rsg/agent/nao/nao.rsg)");
+  for (int k = 0; k < 3; ++k) {
+    for (RawClient* c : {leaving.get(), &staying}) {
+      ASSERT_TRUE(c->Receive(got));
+      c->Send("(he1 0)");
+    }
+  }
+  leaving.reset();
+  int received = 3;
+  while (staying.Receive(got)) {
+    staying.Send("(he1 0)");
+    ++received;
+  }
+  EXPECT_EQ(received, 30);
   EXPECT_EQ(game.Finish(), 0);
 }
 
