@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kCycle = 0.02;             // seconds of game time per message
 constexpr double kMaxSpeed = 351.77 * kPi / 180.0;  // the motors' limit, rad/s
 constexpr double kStandingHeight = 0.379;   // torso above the ground, upright

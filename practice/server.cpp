@@ -1,6 +1,8 @@
 #include "practice/server.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <thread>
 

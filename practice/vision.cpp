@@ -4,7 +4,6 @@
 #include <cstdio>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 double Rad(double degrees) { return degrees * kPi / 180.0; }
 double Deg(double radians) { return radians * 180.0 / kPi; }
 
@@ -65,7 +64,7 @@ const std::vector<FieldLine>& FieldLines() {
       all.push_back({at(front, half), at(goal, half)});
       all.push_back({at(front, -half), at(goal, -half)});
     }
-    const double kStep = 36.0 * 3.14159265358979323846 / 180.0;
+    const double kStep = 36.0 * kPi / 180.0;
     for (int k = 0; k < 10; ++k)
       all.push_back({at(radius * std::cos(k * kStep), radius * std::sin(k * kStep)),
                      at(radius * std::cos((k + 1) * kStep), radius * std::sin((k + 1) * kStep))});

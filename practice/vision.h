@@ -10,6 +10,9 @@
 
 #include "geometry/Geometry.h"
 
+// The full-precision constant: the field measures the world as it is.
+constexpr double kPi = 3.14159265358979323846;
+
 // A rotation as a 3x3 matrix; columns are the rotated frame's axes.
 struct Rotation {
   double m[3][3];
