@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <random>
 
 #include "practice/field.h"
 
@@ -265,4 +266,36 @@ TEST(PracticeField, WalkingRobotMovesOverItsStanceFootAndPushesTheBallIntoTheGoa
   EXPECT_EQ(std::count(modes.begin(), modes.end(), "KickOff_Right"), 20);
   EXPECT_EQ(*(first + 60), "KickOff_Right");
   EXPECT_EQ(modes.back(), "PlayOn");
+}
+
+TEST(PracticeField, AnyReplyLeavesTheBodiesFiniteAndWithinTheirRanges) {
+  // Replies made of pieces of real commands, numbers of every kind and
+  // stray parentheses, in random order.
+  const char* pieces[] = {"(", ")", "(he1 ", "(lle4 ", "(rae2 ", "(beam ", "(init (unum ", ")(teamname ",
+                          "(say ", "(syn)", "nan", "inf", "-inf", "1e308", "-1e308", "1e-320", "3.5",
+                          "-7", "0", " ", "KVTN", "x y", "((((", "))))"};
+  std::mt19937 random(42);
+  Field f(Options({"--modes=BeforeKickOff:50,PlayOn", "--walk"}));
+  f.AddRobot();
+  f.AddRobot();
+  for (int k = 0; k < 400; ++k) {
+    for (std::size_t i = 0; i < 2; ++i) {
+      std::string reply;
+      const int n = static_cast<int>(random() % 12);
+      for (int p = 0; p < n; ++p) reply += pieces[random() % std::size(pieces)];
+      f.Receive(i, reply);
+    }
+    f.Step();
+    for (std::size_t i = 0; i < 2; ++i) {
+      const std::string m = f.Perception(i);
+      ASSERT_EQ(m.find("nan"), std::string::npos) << m;
+      ASSERT_EQ(m.find("inf"), std::string::npos) << m;
+      const Robot& r = f.robots[i];
+      ASSERT_TRUE(std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.heading));
+      for (int j = 0; j < kJointCount; ++j) {
+        ASSERT_GE(r.angle[j], kJointRanges[j].low) << j;
+        ASSERT_LE(r.angle[j], kJointRanges[j].high) << j;
+      }
+    }
+  }
 }
