@@ -100,6 +100,13 @@ void Agent::SetDelayTime(std::string value) { delayTime = ConvertStrToFloat(valu
 
 void Agent::SetSyncMode(bool on) { syncMode = on; }
 
+bool Agent::SetRecordFile(const std::string& path) {
+    recordStream.close();
+    recordStream.clear();
+    recordStream.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
+    return recordStream.is_open();
+}
+
 std::string Agent::GetTeamName() { return teamName; }
 
 Vector3 Agent::GetBeamPos() { return beamPos; }
@@ -162,6 +169,7 @@ void Agent::Run() {
     std::string msg;
     while (agentConnection.GetMessage(msg)) {
         mymsgLogger.DoLogByFormatting("KVTN", "playnumber: %d,%s", playerID, msg.c_str());
+        if (recordStream.is_open()) recordStream << msg << std::endl;
         timeval arrival = MonotonicNow();
         const std::string out = ProcessMessage(msg);
         // The delay counts from arrival, so it includes the cycle's own work.

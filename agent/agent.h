@@ -4,6 +4,7 @@
 
 #include <sys/time.h>
 
+#include <fstream>
 #include <string>
 
 #include "geometry/Geometry.h"
@@ -17,6 +18,9 @@ public:
     void SetBeamPos(std::string value);
     void SetDelayTime(std::string value);
     void SetSyncMode(bool on);
+    // Opens (truncating) the file every received message is copied to; false
+    // when it cannot be written.
+    bool SetRecordFile(const std::string& path);
 
     std::string GetTeamName();
     Vector3 GetBeamPos();
@@ -53,6 +57,9 @@ public:
     // Servers in agent-sync mode wait for "(syn)" from every player before
     // they step the simulation.
     bool syncMode;
+    // Every message as received, one per line: the form the practice field
+    // replays, so a game seen by this player can be played to it again.
+    std::ofstream recordStream;
 };
 
 // Reads a number from the front of text the way formatted stream extraction

@@ -8,7 +8,7 @@
 
 namespace {
 
-enum class Kind { Help, Host, Unum, Beam, Team, Delay, Port, Sync };
+enum class Kind { Help, Host, Unum, Beam, Team, Delay, Port, Sync, Record };
 
 struct Option {
     const char* name;     // what the argument is compared with
@@ -30,6 +30,8 @@ const Option kOptions[] = {
     {"--delay=", 8, 8, false, Kind::Delay, "--delay=MS       hold each reply until MS milliseconds after its message arrived"},
     {"--port=", 7, 7, false, Kind::Port, "--port=N         server port (default 3100)"},
     {"--sync", 6, 6, true, Kind::Sync, "--sync           end every reply with (syn), for a server in agent-sync mode"},
+    {"--record=", 9, 9, false, Kind::Record,
+     "--record=FILE    copy every message received to FILE, one per line (practice_field --replay=FILE plays it back)"},
 };
 
 bool Matches(const Option& option, const std::string& arg) {
@@ -102,6 +104,12 @@ OptionsOutcome ReadOptions(int argc, char** argv, std::ostream& out, std::ostrea
                 case Kind::Team: agent.SetTeamName(value); break;
                 case Kind::Delay: agent.SetDelayTime(value); break;
                 case Kind::Port: agentConnection.SetPort(agent.ConvertStrToInt(value)); break;
+                case Kind::Record:
+                    if (!agent.SetRecordFile(value)) {
+                        err << "error: option " << option.name << " cannot write '" << value << "'" << std::endl;
+                        return kOptionsRejected;
+                    }
+                    break;
                 default: break;
             }
             break;

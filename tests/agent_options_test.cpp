@@ -98,13 +98,14 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"BeamTooFewFields", {"--beam=1,2"}, kOptionsRejected, "", 0, 0, 0, 0, 0, "", 0, false, "--beam="},
         OptionsCase{"BeamEmptyField", {"--beam=1,,2"}, kOptionsRejected, "", 0, 0, 0, 0, 0, "", 0, false, "--beam="},
         OptionsCase{"PortOutOfRange", {"--port=70000"}, kOptionsRejected, "", 0, 0, 0, 0, 0, "", 0, false, "--port="},
-        OptionsCase{"PortNotANumber", {"--port=http"}, kOptionsRejected, "", 0, 0, 0, 0, 0, "", 0, false, "--port="}),
+        OptionsCase{"PortNotANumber", {"--port=http"}, kOptionsRejected, "", 0, 0, 0, 0, 0, "", 0, false, "--port="},
+        OptionsCase{"RecordFileUnwritable", {"--record=/no-such-folder/rec.txt"}, kOptionsRejected, "", 0, 0, 0, 0, 0, "", 0, false, "--record="}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrintHelp, OneLinePerOption) {
     std::ostringstream out;
     PrintHelp(out);
-    for (const char* option : {"--help", "--host=", "--Unum=", "--beam=", "--team", "--delay=", "--port=", "--sync"})
+    for (const char* option : {"--help", "--host=", "--Unum=", "--beam=", "--team", "--delay=", "--port=", "--sync", "--record="})
         EXPECT_NE(out.str().find("\n  " + std::string(option)), std::string::npos) << option;
 }
 

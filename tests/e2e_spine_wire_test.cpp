@@ -199,6 +199,22 @@ TEST(PlayerWire, LongestPayloadIsAcceptedAndOneLongerIsDroppedInStep) {
     EXPECT_NE(s.player->Stderr().find("16380"), std::string::npos) << s.player->Stderr();
 }
 
+TEST(PlayerWire, RecordsEveryMessageWholeForReplay) {
+    Session s({"--record=seen.txt"});
+    ASSERT_NO_FATAL_FAILURE(s.Open());
+    // Vision messages run past the log's 1023 characters; the record keeps them whole.
+    const auto msgs = RecordedMessages("a_stand.recv.txt", 12);
+    ASSERT_TRUE(std::any_of(msgs.begin(), msgs.end(), [](const auto& m) { return m.size() > 1023; }));
+    std::string expected;
+    for (const auto& m : msgs) {
+        ASSERT_TRUE(s.server.SendMessage(m));
+        expected += m + "\n";
+    }
+    EXPECT_EQ(s.server.ReadUntilQuiet(kQuietMs).size(), 2 * ScriptedPeer::Frame("(init (unum 1)(teamname KVTN))").size());
+    EXPECT_EQ(s.Finish(), 0);
+    EXPECT_EQ(s.player->ReadFile("seen.txt"), expected);
+}
+
 TEST(PlayerWire, ServerClosingEndsThePlayerCleanly) {
     Session s({"--Unum=1"});
     ASSERT_NO_FATAL_FAILURE(s.Open());
