@@ -26,16 +26,6 @@ constexpr std::array<CharClass, 256> kClasses = MakeClasses();
 
 CharClass ClassOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
 
-// Parameter names are one to nine letters; comparing them in place beats a
-// call to memcmp.
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 namespace {
@@ -95,58 +85,6 @@ bool ReadNumber(std::string_view atom, int& value) {
   if (ec != std::errc() || ptr != end) return false;
   value = v;
   return true;
-}
-
-Predicate::Iterator& Predicate::Iterator::operator++() {
-  if (cur != kNoNode) cur = nodes[cur].next;
-  return *this;
-}
-
-bool Predicate::Iterator::IsList() const { return cur != kNoNode && nodes[cur].isList; }
-
-Predicate::Predicate(const SexpNode* n, std::uint32_t list) : nodes(n), params(n[list].child) {
-  if (params != kNoNode && !nodes[params].isList) {
-    name = nodes[params].atom;
-    params = nodes[params].next;
-  }
-}
-
-Predicate::Iterator Predicate::begin() const { return Iterator(nodes, params, params); }
-
-Predicate::Iterator Predicate::end() const { return Iterator(nodes, params, kNoNode); }
-
-bool Predicate::DescentList(Iterator& it) const {
-  if (!it.IsList()) return false;
-  std::uint32_t child = nodes[it.cur].child;
-  it = Iterator(nodes, child, child);
-  return true;
-}
-
-bool Predicate::FindParameter(Iterator& it, std::string_view key) const {
-  for (std::uint32_t i = it.first; i != kNoNode; i = nodes[i].next) {
-    if (!nodes[i].isList) continue;
-    std::uint32_t head = nodes[i].child;
-    if (head == kNoNode || nodes[head].isList || !SameText(nodes[head].atom, key)) continue;
-    it = Iterator(nodes, head, nodes[head].next);
-    return true;
-  }
-  return false;
-}
-
-bool Predicate::GetValue(const Iterator& it, std::string_view& value) const {
-  if (it.cur == kNoNode || nodes[it.cur].isList) return false;
-  value = nodes[it.cur].atom;
-  return true;
-}
-
-bool Predicate::GetValue(const Iterator& it, float& value) const {
-  std::string_view text;
-  return GetValue(it, text) && ReadNumber(text, value);
-}
-
-bool Predicate::GetValue(const Iterator& it, int& value) const {
-  std::string_view text;
-  return GetValue(it, text) && ReadNumber(text, value);
 }
 
 void SexpReader::Reserve(std::size_t bytes, std::size_t depth) {

@@ -38,11 +38,14 @@ public:
   class Iterator {
   public:
     Iterator() = default;
-    Iterator& operator++();
+    Iterator& operator++() {
+      if (cur != kNoNode) cur = nodes[cur].next;
+      return *this;
+    }
     bool operator==(const Iterator& other) const { return cur == other.cur; }
     bool operator!=(const Iterator& other) const { return cur != other.cur; }
     bool AtEnd() const { return cur == kNoNode; }
-    bool IsList() const;
+    bool IsList() const { return cur != kNoNode && nodes[cur].isList; }
     const SexpNode& operator*() const { return nodes[cur]; }
 
   private:
@@ -90,6 +93,64 @@ private:
   const SexpNode* nodes;
   std::uint32_t params;
 };
+
+// The predicate operations run a few hundred times per message, so they are
+// defined here where the handlers' calls can be inlined.
+
+inline Predicate::Predicate(const SexpNode* n, std::uint32_t list) : nodes(n), params(n[list].child) {
+  if (params != kNoNode && !nodes[params].isList) {
+    name = nodes[params].atom;
+    params = nodes[params].next;
+  }
+}
+
+inline Predicate::Iterator Predicate::begin() const { return Iterator(nodes, params, params); }
+
+inline Predicate::Iterator Predicate::end() const { return Iterator(nodes, params, kNoNode); }
+
+inline bool Predicate::DescentList(Iterator& it) const {
+  if (!it.IsList()) return false;
+  std::uint32_t child = nodes[it.cur].child;
+  it = Iterator(nodes, child, child);
+  return true;
+}
+
+// Parameter names are one to nine letters; comparing them in place beats a
+// call to memcmp.
+inline bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+inline bool Predicate::FindParameter(Iterator& it, std::string_view key) const {
+  for (std::uint32_t i = it.first; i != kNoNode; i = nodes[i].next) {
+    if (!nodes[i].isList) continue;
+    std::uint32_t head = nodes[i].child;
+    if (head == kNoNode || nodes[head].isList || !SameText(nodes[head].atom, key)) continue;
+    it = Iterator(nodes, head, nodes[head].next);
+    return true;
+  }
+  return false;
+}
+
+inline bool Predicate::GetValue(const Iterator& it, std::string_view& value) const {
+  if (it.cur == kNoNode || nodes[it.cur].isList) return false;
+  value = nodes[it.cur].atom;
+  return true;
+}
+
+inline bool Predicate::GetValue(const Iterator& it, float& value) const {
+  std::string_view text;
+  return GetValue(it, text) && ReadNumber(text, value);
+}
+
+inline bool Predicate::GetValue(const Iterator& it, int& value) const {
+  std::string_view text;
+  return GetValue(it, text) && ReadNumber(text, value);
+}
 
 // The predicates of one message, in message order.
 class PredicateList {
