@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
 # Stops exactly the players ./start.sh started, by the process ids it
-# recorded, and says how many it stopped.
+# recorded, and says how many it stopped: those of KVTN_RUN_DIR when it is
+# set, otherwise those of every team started from this folder.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-run_dir=${KVTN_RUN_DIR:-$here}
-pid_file="$run_dir/players.pid"
-
-if [ ! -s "$pid_file" ]; then
-  echo "stopped 0 players (no $pid_file)"
-  exit 0
+if [ -n "${KVTN_RUN_DIR:-}" ]; then
+  pid_files=("$KVTN_RUN_DIR/players.pid")
+else
+  pid_files=("$here/players.pid" "$here"/teams/*/players.pid)
 fi
 
 # A recorded id still names one of our players only while that process runs
@@ -18,8 +17,12 @@ fi
 ours() { [ -r "/proc/$1/cmdline" ] && tr '\0' '\n' <"/proc/$1/cmdline" | head -n1 | grep -q '/agent$'; }
 
 running=()
-for pid in $(cat "$pid_file"); do
-  if ours "$pid"; then running+=("$pid"); fi
+for pid_file in "${pid_files[@]}"; do
+  [ -f "$pid_file" ] || continue
+  for pid in $(cat "$pid_file"); do
+    if ours "$pid"; then running+=("$pid"); fi
+  done
+  rm -f "$pid_file"
 done
 for pid in "${running[@]}"; do kill -TERM "$pid" 2>/dev/null; done
 # Give them a moment, then make sure.
@@ -30,5 +33,4 @@ for _ in $(seq 1 100); do
   sleep 0.02
 done
 for pid in "${running[@]}"; do ours "$pid" && kill -KILL "$pid" 2>/dev/null; done
-rm -f "$pid_file"
 echo "stopped ${#running[@]} players"

@@ -10,8 +10,10 @@
 #
 # Works from a source checkout (building first when needed) and from an
 # installed team folder. Environment: KVTN_RUN_DIR is where ./Log/ and the
-# process-id file go (default: this script's folder); KVTN_BIN_DIR where the
-# binaries are (default: beside this script, or build/release in a checkout);
+# process-id file go (default: this script's folder for team KVTN, and
+# teams/TEAM in it for any other team name, so that an opponent started from
+# the same folder keeps its own logs); KVTN_BIN_DIR where the binaries are
+# (default: beside this script, or build/release in a checkout);
 # KVTN_START_PAUSE the pause between two players in seconds (default 0.5).
 set -euo pipefail
 
@@ -20,9 +22,11 @@ host=${1:-127.0.0.1}
 port=${2:-3100}
 team=${3:-KVTN}
 count=${4:-11}
-run_dir=${KVTN_RUN_DIR:-$here}
+case "$team" in
+  ''|*[!A-Za-z0-9_-]*) echo "start.sh: TEAM may hold letters, digits, - and _ only, got '$team'" >&2; exit 2 ;;
+esac
+if [ "$team" = KVTN ]; then run_dir=${KVTN_RUN_DIR:-$here}; else run_dir=${KVTN_RUN_DIR:-$here/teams/$team}; fi
 pause=${KVTN_START_PAUSE:-0.5}
-pid_file="$run_dir/players.pid"
 
 case "$port" in ''|*[!0-9]*) echo "start.sh: PORT must be a number, got '$port'" >&2; exit 2 ;; esac
 case "$count" in ''|*[!0-9]*) echo "start.sh: COUNT must be a number, got '$count'" >&2; exit 2 ;; esac
@@ -48,6 +52,8 @@ fi
 
 mkdir -p "$run_dir/Log"
 cd "$run_dir"
+run_dir=$(pwd)
+pid_file="$run_dir/players.pid"
 
 # One player in the background, its console output in Log/.
 start_player() {  # HOST PORT UNUM
@@ -71,10 +77,11 @@ first_player_connects() {  # HOST PORT
   return 1
 }
 
+# Appended to, never emptied here: players of an earlier start that still
+# run stay recorded, so kill.sh stops them too.
 if [ -s "$pid_file" ]; then
-  echo "start.sh: players of an earlier start may still run; ./kill.sh stops them first" >&2
+  echo "start.sh: players of an earlier start may still run; ./kill.sh stops them all" >&2
 fi
-: >"$pid_file"
 if first_player_connects "$host" "$port"; then
   for unum in $(seq 2 "$count"); do
     # The real server loses players that connect too quickly one after another.
@@ -84,7 +91,9 @@ if first_player_connects "$host" "$port"; then
   echo "started $count players of team $team against $host:$port (process ids in $pid_file); stop them with ./kill.sh"
   exit 0
 fi
-rm -f "$pid_file"
+# Player 1 found nobody: its id is not worth keeping.
+sed -i '$d' "$pid_file"
+[ -s "$pid_file" ] || rm -f "$pid_file"
 
 if [ "$host" != 127.0.0.1 ] || [ "$port" != 3100 ]; then
   echo "start.sh: no simulator answers on $host:$port" >&2

@@ -140,6 +140,29 @@ TEST(Team, InstalledFolderHoldsTheTeamAndRunsWithoutSources) {
 
     // No KVTN_BIN_DIR or KVTN_RUN_DIR: the folder's own binary, logs beside it.
     ExpectTeamStartsAndStops(prefix, {}, prefix, 2, "KVTN");
+
+    // An opponent started from the same folder keeps logs and ids of its own,
+    // and kill.sh stops both teams.
+    ScriptedPeer server;
+    std::vector<ScriptedConnection*> players;
+    for (const char* team : {"KVTN", "OTHER"}) {
+        ChildProcess start("/bin/bash", {prefix + "/start.sh", "127.0.0.1", std::to_string(server.Port()), team, "2"},
+                           false, {"KVTN_START_PAUSE=0.05"});
+        const auto joined = AcceptPlayers(server, 2);
+        players.insert(players.end(), joined.begin(), joined.end());
+        ASSERT_TRUE(start.Wait(10000, status));
+        EXPECT_EQ(status, 0) << start.Stderr();
+    }
+    ASSERT_EQ(players.size(), 4u);
+    EXPECT_EQ(Registrations(players),
+              (std::multiset<std::string>{"(init (unum 1)(teamname KVTN))", "(init (unum 2)(teamname KVTN))",
+                                          "(init (unum 1)(teamname OTHER))", "(init (unum 2)(teamname OTHER))"}));
+    EXPECT_TRUE(std::filesystem::exists(prefix + "/Log/msg1"));
+    EXPECT_TRUE(std::filesystem::exists(prefix + "/teams/OTHER/Log/msg1"));
+    ChildProcess stop("/bin/bash", {prefix + "/kill.sh"}, false);
+    ASSERT_TRUE(stop.Wait(10000, status));
+    EXPECT_EQ(stop.Stdout(), "stopped 4 players\n");
+    for (ScriptedConnection* c : players) EXPECT_TRUE(c->ClosedByPlayer(5000));
 }
 
 TEST(Team, StartShRefusesWhenNothingAnswersOnAGivenAddress) {
