@@ -110,14 +110,13 @@ bool SexpReader::Read(std::string_view text) {
   std::size_t depth = 0;
   std::uint32_t used = 0;
 
-  // Tested in the order of how often the bytes occur in a perception, with
-  // plain comparisons: a jump table costs a mispredicted jump per byte.
+  // Plain comparisons rather than a jump table, which costs a mispredicted
+  // jump per byte. An atom is nearly always followed by one space or a
+  // closing parenthesis, so a space after an atom is taken at once.
   std::size_t i = 0;
   while (i < n) {
     char c = s[i];
-    if (c == ' ') {
-      ++i;
-    } else if (c == '(') {
+    if (c == '(') {
       if (depth == open.size()) open.resize(2 * depth + 16);
       nodes[used] = SexpNode{{}, kNoNode, kNoNode, true};
       *slot = used;
@@ -125,24 +124,29 @@ bool SexpReader::Read(std::string_view text) {
       slot = &nodes[used].child;
       ++used;
       ++i;
-    } else if (c == ')') {
+      continue;
+    }
+    if (c == ')') {
       if (depth == 0) return false;
       slot = open[--depth];
       ++i;
-    } else {
-      CharClass type = ClassOf(c);
-      if (type == kSpace) {
-        ++i;
-        continue;
-      }
-      if (type != kAtom || depth == 0) return false;
+      continue;
+    }
+    CharClass type = ClassOf(c);
+    if (type == kAtom) {
+      if (depth == 0) return false;
       std::size_t length = 1;
       while (i + length < n && ClassOf(s[i + length]) == kAtom) ++length;
       nodes[used] = SexpNode{std::string_view(s + i, length), kNoNode, kNoNode, false};
-      i += length;
       *slot = used;
       slot = &nodes[used].next;
       ++used;
+      i += length;
+      i += i < n && s[i] == ' ';
+    } else if (type == kSpace) {
+      ++i;
+    } else {
+      return false;
     }
   }
   if (depth != 0 || used == 0) return false;
