@@ -110,10 +110,23 @@ bool SexpReader::Read(std::string_view text) {
   std::size_t depth = 0;
   std::uint32_t used = 0;
 
-  // Plain comparisons rather than a jump table, which costs a mispredicted
-  // jump per byte. An atom is nearly always followed by one space or a
-  // closing parenthesis, so a space after an atom is taken at once.
+  // Reads the atom starting at i, and the space after it if there is one:
+  // an atom is nearly always followed by one space or a ")".
   std::size_t i = 0;
+  auto readAtom = [&] {
+    std::size_t length = 1;
+    while (i + length < n && ClassOf(s[i + length]) == kAtom) ++length;
+    nodes[used] = SexpNode{std::string_view(s + i, length), kNoNode, kNoNode, false};
+    *slot = used;
+    slot = &nodes[used].next;
+    ++used;
+    i += length;
+    i += i < n && s[i] == ' ';
+  };
+
+  // Plain comparisons rather than a jump table, which costs a mispredicted
+  // jump per byte. A list nearly always starts with its name, so an atom
+  // right after "(" is read at once.
   while (i < n) {
     char c = s[i];
     if (c == '(') {
@@ -124,6 +137,7 @@ bool SexpReader::Read(std::string_view text) {
       slot = &nodes[used].child;
       ++used;
       ++i;
+      if (i < n && ClassOf(s[i]) == kAtom) readAtom();
       continue;
     }
     if (c == ')') {
@@ -135,14 +149,7 @@ bool SexpReader::Read(std::string_view text) {
     CharClass type = ClassOf(c);
     if (type == kAtom) {
       if (depth == 0) return false;
-      std::size_t length = 1;
-      while (i + length < n && ClassOf(s[i + length]) == kAtom) ++length;
-      nodes[used] = SexpNode{std::string_view(s + i, length), kNoNode, kNoNode, false};
-      *slot = used;
-      slot = &nodes[used].next;
-      ++used;
-      i += length;
-      i += i < n && s[i] == ' ';
+      readAtom();
     } else if (type == kSpace) {
       ++i;
     } else {
