@@ -4,14 +4,16 @@
 #
 # Debug information is line tables only (-g1): enough for stack traces and
 # sanitizer reports with file and line, at a fraction of the compile time of
-# full debug information. The sanitizer builds use -O1, as the sanitizers
-# recommend; it halves their compile time against -O2.
+# full debug information. The sanitizer build is not optimised: it finds the
+# same faults and compiles in well under half the time of -O2, which keeps a
+# full test run on a two-core machine within its budget. The fuzz build keeps
+# -O1 so that the fuzzer gets through more inputs in its minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cfg=${1:-release}
 case "$cfg" in
   release) flags=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG") ;;
-  asan)    flags=(-DKVTN_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG") ;;
+  asan)    flags=(-DKVTN_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG") ;;
   fuzz)    flags=(-DKVTN_SANITIZE=ON -DKVTN_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
                   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG") ;;
   *) echo "unknown configuration: $cfg" >&2; exit 2 ;;
