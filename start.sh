@@ -39,6 +39,7 @@ if [ -n "${KVTN_BIN_DIR:-}" ]; then
 elif [ -f "$here/CMakeLists.txt" ] && [ -f "$here/agent/main.cpp" ]; then
   # A source checkout: install what is missing and bring the build up to date.
   "$here/scripts/setup.sh"
+  if [ ! -x "$here/build/release/agent" ]; then echo "Building the player (the first build takes a few minutes)..."; fi
   "$here/scripts/build.sh" release >/dev/null
   bin_dir="$here/build/release"
 else
