@@ -21,4 +21,10 @@ esac
 if [ ! -f "build/$cfg/build.ninja" ]; then
   cmake -S . -B "build/$cfg" -G Ninja "${flags[@]}" >/dev/null
 fi
-cmake --build "build/$cfg"
+# A test translation unit with GoogleTest and Asio takes about half a gigabyte
+# under the sanitizers: run no more compilers than the free memory holds.
+avail_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo)
+jobs=$(( avail_kb / 600000 ))
+[ "$jobs" -gt "$(nproc)" ] && jobs=$(nproc)
+[ "$jobs" -lt 1 ] && jobs=1
+cmake --build "build/$cfg" -j "${KVTN_BUILD_JOBS:-$jobs}"
