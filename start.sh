@@ -45,6 +45,8 @@ elif [ -f "$here/CMakeLists.txt" ] && [ -f "$here/agent/main.cpp" ]; then
 else
   bin_dir=$here
 fi
+# Absolute, as the players start from the run folder.
+bin_dir=$(cd "$bin_dir" 2>/dev/null && pwd) || { echo "start.sh: no folder $bin_dir" >&2; exit 1; }
 agent="$bin_dir/agent"
 field="$bin_dir/practice_field"
 if [ ! -x "$agent" ]; then
