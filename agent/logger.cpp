@@ -13,6 +13,8 @@ void Logger::SetEnable(bool on) { enabled = on; }
 
 bool Logger::IsLogFileOpened() { return enabled; }
 
+bool Logger::CanWrite() const { return enabled && logStream.is_open(); }
+
 void Logger::OpenFileStream(const std::string& name) {
     fileName = name;
     if (!enabled) return;
@@ -30,13 +32,15 @@ void Logger::CloseFileStream() {
 }
 
 void Logger::DoLogByString(const std::string& tag, const std::string& text) {
-    if (!enabled) return;
+    if (!CanWrite()) return;
     logStream << "current game time:" << wm.GetCurrentGameTime() << " --> " << tag << ": " << text << std::endl
               << std::endl;
 }
 
 void Logger::DoLogByFormatting(const std::string& tag, const char* format, ...) {
-    if (!enabled) return;
+    // The key-frame controller logs every cycle; without an open file the
+    // entry would be formatted only to be lost, so it is not formatted.
+    if (!CanWrite()) return;
     va_list args;
     va_start(args, format);
     std::vsnprintf(formatBuffer, sizeof formatBuffer, format, args);

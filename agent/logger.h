@@ -14,6 +14,8 @@ public:
     // Reports whether logging is switched on, not whether a file is open:
     // without a file every write is silently lost.
     bool IsLogFileOpened();
+    // True when an entry written now reaches a file.
+    bool CanWrite() const;
     void OpenFileStream(const std::string& name);
     void CloseFileStream();
     void DoLogByString(const std::string& tag, const std::string& text);

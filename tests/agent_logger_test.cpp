@@ -76,6 +76,26 @@ TEST_F(LoggerFiles, FormattedEntryIsCutAt1023Characters) {
                                 "current game time:12.34 --> KVTN: " + longText + "\n\n" + kEnd);
 }
 
+// Entries logged while no file is open are dropped without a trace: the file
+// opened afterwards holds only what came after it, and reopening after a
+// close starts clean.
+TEST_F(LoggerFiles, EntriesWithoutAnOpenFileLeaveNoTrace) {
+    Logger log("Record");
+    log.logDirectory = dir + "/";
+    log.DoLogByFormatting("early", "%f %s", 1.5, "before open");
+    log.DoLogByString("early", "before open");
+    log.OpenFileStream("Record2");
+    log.DoLogByFormatting("Sever:", "time:%f %s", 2.5, "(he1 0)");
+    log.CloseFileStream();
+    log.DoLogByFormatting("late", "%d", 7);
+    log.DoLogByString("late", "after close");
+    EXPECT_EQ(Read("Record2"), kStart + "current game time:12.34 --> Sever:: time:2.500000 (he1 0)\n\n" + kEnd);
+    log.OpenFileStream("Record2");
+    log.DoLogByString("t", "again");
+    EXPECT_EQ(Read("Record2"), kStart + "current game time:12.34 --> t: again\n\n");
+    log.CloseFileStream();
+}
+
 TEST_F(LoggerFiles, DisabledLoggerNamesButNeverWrites) {
     Logger log("msg");
     log.logDirectory = dir + "/";
