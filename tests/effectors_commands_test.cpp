@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -93,6 +94,42 @@ TEST(FloatFormat, SameBytesAsADefaultStream) {
   for (int i = -100000; i <= 100000; ++i) {
     float v = i * 0.0001f;
     ASSERT_EQ(FormatFloat(v), StreamWritten(v)) << i;
+  }
+}
+
+// Where the digits change shape: every float within a few hundred steps of a
+// power of ten (the exponent of the six digits, and fixed against exponent
+// form) and of a value that rounds up to one (999999.5, 99999.95, ...), with
+// both signs.
+TEST(FloatFormat, SameBytesAroundPowersOfTen) {
+  for (int exponent = -7; exponent <= 8; ++exponent) {
+    const float power = std::pow(10.0f, static_cast<float>(exponent));
+    for (const float centre : {power, power * 0.9999995f}) {
+      float up = centre;
+      float down = centre;
+      for (int step = 0; step < 300; ++step) {
+        for (float v : {up, down, -up, -down}) ASSERT_EQ(FormatFloat(v), StreamWritten(v)) << v;
+        up = std::nextafter(up, std::numeric_limits<float>::infinity());
+        down = std::nextafter(down, 0.0f);
+      }
+    }
+  }
+}
+
+// Random bit patterns, and random values of the size a joint speed has, where
+// the digits of each decimal place and the rounding of a trailing five show.
+TEST(FloatFormat, SameBytesForRandomFloats) {
+  std::mt19937 random(20261218);
+  std::uniform_real_distribution<float> speed(-20.0f, 20.0f);
+  for (int i = 0; i < 50000; ++i) {
+    const std::uint32_t raw = random();
+    float v;
+    std::memcpy(&v, &raw, sizeof v);
+    if (!std::isnan(v)) {
+      ASSERT_EQ(FormatFloat(v), StreamWritten(v)) << std::hex << raw;
+    }
+    v = speed(random);
+    ASSERT_EQ(FormatFloat(v), StreamWritten(v)) << v;
   }
 }
 
