@@ -89,15 +89,19 @@ std::string FormatFloat(float value) {
 }
 
 std::string MessageProcessing::JointCommand(JointID id, float radPerSecond) {
-  std::string text = InterceptData(FormatFloat(radPerSecond), 3);
   std::string command;
-  command.reserve(text.size() + 8);
-  command += '(';
-  command += kJointNames[id].effector;
-  command += ' ';
-  command += text;
-  command += ')';
+  AppendJointCommand(command, id, radPerSecond);
   return command;
+}
+
+void MessageProcessing::AppendJointCommand(std::string& commands, JointID id, float radPerSecond) {
+  const std::string text = InterceptData(FormatFloat(radPerSecond), 3);
+  const char* name = kJointNames[id].effector;
+  commands += '(';
+  commands.append(name, std::strlen(name));
+  commands += ' ';
+  commands += text;
+  commands += ')';
 }
 
 #define KVTN_JOINT_COMMANDS(id, perceptor, effector, stem)                                      \

@@ -20,6 +20,9 @@ public:
 
   // The command for any joint by its id; the named functions above use it.
   std::string JointCommand(JointID id, float radPerSecond);
+  // The same command appended to a cycle's commands: a key-frame or gait
+  // step writes twenty of them into one string without a string each.
+  void AppendJointCommand(std::string& commands, JointID id, float radPerSecond);
 
   // Angles use pi as 3.141592, as everywhere in the player.
   float Deg2Rad(float x);
@@ -33,5 +36,9 @@ public:
 // at most 6 significant digits, no trailing zeros, exponent form where the
 // stream uses it, "-0" for negative zero.
 std::string FormatFloat(float value);
+
+// Room for a command to every joint, so that a cycle's commands grow into
+// one allocation: "(rle6 -1.23457e+06)" is the longest a command gets.
+constexpr std::size_t kJointCommandsCapacity = kJointCount * 20;
 
 extern MessageProcessing mp;

@@ -156,12 +156,13 @@ std::string HandleBallCoordinate::ReadDataD(Angle pose, float rightStepLength,
   Record_Sended_JointSense();
 
   std::string commands;
+  commands.reserve(kJointCommandsCapacity);
   for (JointID joint : kWalkOrder) {
     float change = jointError[joint];
     if (IsLegPitchJoint(joint) && std::fabs(static_cast<double>(change)) > kPitchChangeLimit)
       change = std::copysign(kPitchChangeCap, change);
     jointError[joint] = change;
-    commands += mp.JointCommand(joint, DegreesPerCycleToRadPerSecond(change));
+    mp.AppendJointCommand(commands, joint, DegreesPerCycleToRadPerSecond(change));
   }
   return commands;
 }

@@ -50,6 +50,7 @@ std::string ReadData::ReadDataA(Angle target, float gain, float Rdistance, float
   const LegAngles right = StanceLeg(Rdistance, Rhigh);
   const LegAngles left = StanceLeg(Ldistance, Lhigh);
   std::string commands;
+  commands.reserve(kJointCommandsCapacity);
   for (JointID joint : kProportionalOrder) {
     float goal = target.Of(joint);
     switch (joint) {
@@ -62,7 +63,7 @@ std::string ReadData::ReadDataA(Angle target, float gain, float Rdistance, float
       default: break;
     }
     const float degreesPerSecond = approximate(goal - MeasuredAngle(joint)) * gain;
-    commands += mp.JointCommand(joint, mp.Deg2Rad(degreesPerSecond));
+    mp.AppendJointCommand(commands, joint, mp.Deg2Rad(degreesPerSecond));
   }
   RecordL.DoLogByFormatting(
       "Sever:",
@@ -83,17 +84,19 @@ std::string ReadData::ReadData_Count(Angle target, int count) {
   }
   if (++frameCycle == count) frameFinished = true;
   std::string commands;
+  commands.reserve(kJointCommandsCapacity);
   for (int i = kHeadJoints; i < kJointCount; ++i) {
     const JointID joint = kPairedOrder[i];
     const float degreesPerCycle = frameDelta[joint] / static_cast<float>(count);
-    commands += mp.JointCommand(joint, DegreesPerCycleToRadPerSecond(degreesPerCycle));
+    mp.AppendJointCommand(commands, joint, DegreesPerCycleToRadPerSecond(degreesPerCycle));
   }
   return commands;
 }
 
 std::string ReadData::AllStop() {
   std::string commands;
-  for (JointID joint : kPairedOrder) commands += mp.JointCommand(joint, 0);
+  commands.reserve(kJointCommandsCapacity);
+  for (JointID joint : kPairedOrder) mp.AppendJointCommand(commands, joint, 0);
   RecordL.DoLogByFormatting("Sever:", "time:%fAllStop() %s", wm.GetCurrentGameTime(),
                             commands.c_str());
   return commands;

@@ -59,6 +59,14 @@ TEST(JointCommands, EveryJointUsesItsEffectorName) {
   EXPECT_EQ(m.HJRarm_3Deg(30), m.HJRarm_3Rad(m.Deg2Rad(30)));
 }
 
+TEST(JointCommands, AppendedCommandsFollowWhatIsThere) {
+  MessageProcessing m;
+  std::string commands = "(say x)";
+  m.AppendJointCommand(commands, JID_HEAD_1, 0.5f);
+  m.AppendJointCommand(commands, JID_RLEG_6, -1234567.0f);
+  EXPECT_EQ(commands, "(say x)(he1 0.5)(rle6 -1.23457e+06)");
+}
+
 TEST(JointCommands, AngleConversionUsesPiAs3141592) {
   MessageProcessing m;
   EXPECT_EQ(m.Deg2Rad(90), 1.570796f);
