@@ -131,6 +131,7 @@ void ParseMessage::ClearData() {
 void ParseMessage::ParseMsg(const std::string& msg) {
   ClearData();
   if (!parser.Read(msg)) return;
+  JointNameEntry jointGuess = jointIDMap.end();
   for (const Predicate& p : parser.Predicates()) {
     if (p.name.empty()) continue;
     switch (p.name[0]) {
@@ -145,7 +146,7 @@ void ParseMessage::ParseMsg(const std::string& msg) {
         }
         break;
       case 'H':
-        ParseHingeJointInfo(p);
+        ParseHingeJointInfo(p, jointGuess);
         break;
       case 'S':
         ParseVision(p);
@@ -163,10 +164,17 @@ void ParseMessage::ParseMsg(const std::string& msg) {
 }
 
 void ParseMessage::ParseHingeJointInfo(const Predicate& p) {
+  JointNameEntry guess = jointIDMap.end();
+  ParseHingeJointInfo(p, guess);
+}
+
+void ParseMessage::ParseHingeJointInfo(const Predicate& p, JointNameEntry& guess) {
   std::string_view name;
   if (!p.GetValue(p.begin(), "n", name)) return;
-  auto joint = jointIDMap.find(name);
+  JointNameEntry joint = guess;
+  if (joint == jointIDMap.end() || !SameText(joint->first, name)) joint = jointIDMap.find(name);
   if (joint == jointIDMap.end()) return;
+  guess = std::next(joint);
   float angle;
   if (p.GetValue(p.begin(), "ax", angle)) jointSenseMap[joint->second].angle = angle;
 }

@@ -105,6 +105,14 @@ public:
   // Our own S-expression reader stands in for SimSpark's parser plug-in;
   // it is usable from construction on.
   SexpReader parser;
+
+private:
+  using JointNameEntry = std::map<std::string, JointID, NameLess>::const_iterator;
+  // ParseHingeJointInfo with a guess at the joint's table entry, moved on
+  // to the entry after it. The server sends the joints in the same order
+  // every cycle, in runs that follow the table's own order (raj1 ... raj4),
+  // so within one message the guess is nearly always right.
+  void ParseHingeJointInfo(const Predicate& p, JointNameEntry& guess);
 };
 
 extern ParseMessage messageParser;

@@ -1,6 +1,7 @@
 // Body sensors, game state and the message dispatch.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "perception/parsemessage.h"
@@ -74,6 +75,35 @@ TEST(ParseMessageSensors, HingeJoints) {
   pm.ParseMsg("(HJ (n xyz) (ax 3))(HJ (n rlj3) (ax abc))(HJ (n rlj3))(HJ (ax 4))");
   EXPECT_EQ(pm.jointSenseMap.size(), 1u);
   EXPECT_EQ(pm.jointSenseMap.at(JID_RLEG_3).angle, -25.7f);
+}
+
+// Every joint in one message, in the server's order and in others: each
+// angle lands at the joint its name says, whatever came before it.
+TEST(ParseMessageSensors, HingeJointsInAnyOrder) {
+  const char* const orders[] = {
+      "hj1 hj2 raj1 raj2 raj3 raj4 laj1 laj2 laj3 laj4 rlj1 rlj2 rlj3 rlj4 rlj5 rlj6 llj1 llj2 llj3 llj4 llj5 llj6",
+      "llj6 llj5 llj4 llj3 llj2 llj1 rlj6 rlj5 rlj4 rlj3 rlj2 rlj1 laj4 laj3 laj2 laj1 raj4 raj3 raj2 raj1 hj2 hj1",
+      "hj1 hj1x hj2 raj1 laj1 raj2 laj2 xyz raj3 laj3 raj4 laj4 rlj1 llj1 rlj2 llj2 rlj3 llj3 rlj4 llj4 rlj5 llj5 "
+      "rlj6 llj6 hj",
+  };
+  for (const char* order : orders) {
+    ParseMessage pm;
+    std::string message;
+    std::istringstream names(order);
+    std::string name;
+    for (int i = 1; names >> name; ++i) {
+      message += "(HJ (n " + name + ") (ax " + std::to_string(i) + "))";
+    }
+    pm.ParseMsg(message);
+    ASSERT_EQ(pm.jointSenseMap.size(), std::size_t(kJointCount)) << order;
+    names.clear();
+    names.str(order);
+    for (int i = 1; names >> name; ++i) {
+      auto joint = pm.jointIDMap.find(name);
+      if (joint == pm.jointIDMap.end()) continue;
+      EXPECT_EQ(pm.jointSenseMap.at(joint->second).angle, float(i)) << order << ": " << name;
+    }
+  }
 }
 
 TEST(ParseMessageSensors, GyroReadsUpToTheFirstBadValue) {
