@@ -37,27 +37,32 @@ namespace {
 // Anything else goes to from_chars.
 bool ReadShortDecimal(std::string_view atom, float& value) {
   static constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-  std::size_t i = 0;
-  const std::size_t n = atom.size();
-  bool negative = n > 0 && atom[0] == '-';
-  i += negative;
+  const char* c = atom.data();
+  const char* const end = c + atom.size();
+  const bool negative = c != end && *c == '-';
+  c += negative;
+  // The integer digits, then the fraction's; beyond seven digits the
+  // value wraps, but such an atom is not taken here anyway.
   std::uint32_t digits = 0;
-  int count = 0;
-  int fraction = -1;  // digits after the point, -1 while there is no point
-  for (; i < n; ++i) {
-    char c = atom[i];
-    if (c >= '0' && c <= '9') {
-      digits = digits * 10 + static_cast<std::uint32_t>(c - '0');
-      ++count;
-      fraction += fraction >= 0;
-    } else if (c == '.' && fraction < 0 && count > 0) {
-      fraction = 0;
-    } else {
-      return false;
+  auto readDigits = [&] {
+    const char* first = c;
+    while (c != end && static_cast<unsigned char>(*c - '0') < 10) {
+      digits = digits * 10 + static_cast<std::uint32_t>(*c - '0');
+      ++c;
     }
+    return c - first;
+  };
+  std::ptrdiff_t count = readDigits();
+  std::ptrdiff_t fraction = 0;
+  if (c != end) {
+    if (*c != '.' || count == 0) return false;
+    ++c;
+    fraction = readDigits();
+    if (c != end || fraction == 0) return false;
+    count += fraction;
   }
-  if (count == 0 || count > 7 || fraction == 0) return false;
-  float v = static_cast<float>(digits) / kPowers[fraction < 0 ? 0 : fraction];
+  if (count == 0 || count > 7) return false;
+  float v = static_cast<float>(digits) / kPowers[fraction];
   value = negative ? -v : v;
   return true;
 }
