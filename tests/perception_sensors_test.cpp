@@ -83,8 +83,8 @@ TEST(ParseMessageSensors, HingeJointsInAnyOrder) {
   const char* const orders[] = {
       "hj1 hj2 raj1 raj2 raj3 raj4 laj1 laj2 laj3 laj4 rlj1 rlj2 rlj3 rlj4 rlj5 rlj6 llj1 llj2 llj3 llj4 llj5 llj6",
       "llj6 llj5 llj4 llj3 llj2 llj1 rlj6 rlj5 rlj4 rlj3 rlj2 rlj1 laj4 laj3 laj2 laj1 raj4 raj3 raj2 raj1 hj2 hj1",
-      "hj1 hj1x hj2 raj1 laj1 raj2 laj2 xyz raj3 laj3 raj4 laj4 rlj1 llj1 rlj2 llj2 rlj3 llj3 rlj4 llj4 rlj5 llj5 "
-      "rlj6 llj6 hj",
+      ("hj1 hj1x hj2 raj1 laj1 raj2 laj2 xyz raj3 laj3 raj4 laj4 rlj1 llj1 rlj2 llj2 rlj3 llj3 rlj4 llj4 "
+       "rlj5 llj5 rlj6 llj6 hj"),
   };
   for (const char* order : orders) {
     ParseMessage pm;
