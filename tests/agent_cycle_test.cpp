@@ -6,7 +6,7 @@
 #include <string>
 
 #include "agent/agent.h"
-#include "tests/support/recorded_messages.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ TEST(AgentMessages, OutputInitDataWithDefaults) {
 }
 
 TEST(AgentCycle, RegistrationScheduleCountsMessages) {
-    const auto msgs = RecordedMessages("a_stand.recv.txt", 16);
+    const auto msgs = FixtureMessages("a_stand", 16);
     ASSERT_EQ(msgs.size(), 16u);
     for (bool sync : {false, true}) {
         Agent a;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
-#include "tests/support/recorded_messages.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/scripted_peer.h"
 
 namespace {
@@ -41,7 +41,7 @@ std::vector<ScriptedConnection*> AcceptPlayers(ScriptedPeer& server, std::size_t
 // Takes every player through its first eleven messages and returns the
 // uniform numbers and team names they registered with.
 std::multiset<std::string> Registrations(const std::vector<ScriptedConnection*>& players) {
-    const auto msgs = RecordedMessages("a_stand.recv.txt", 11);
+    const auto msgs = FixtureMessages("a_stand", 11);
     std::multiset<std::string> inits;
     for (ScriptedConnection* c : players) {
         for (const auto& m : msgs) EXPECT_TRUE(c->SendMessage(m));

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
-#include "tests/support/recorded_messages.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/scripted_peer.h"
 
 namespace {
@@ -69,7 +69,7 @@ TEST_P(Registration, SilentForTenThenInitFiveTimesThenBeam) {
     const RegistrationCase& c = GetParam();
     Session s(c.options);
     ASSERT_NO_FATAL_FAILURE(s.Open());
-    const auto msgs = RecordedMessages("a_stand.recv.txt", 16);
+    const auto msgs = FixtureMessages("a_stand", 16);
     ASSERT_EQ(msgs.size(), 16u);
     SendFirstTen(s, msgs);
     for (int i = 10; i < 15; ++i) {
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PlayerWire, SyncModeEndsEveryReplyWithOneSynMark) {
     Session s({"--sync"});
     ASSERT_NO_FATAL_FAILURE(s.Open());
-    const auto msgs = RecordedMessages("a_stand.recv.txt", 16);
+    const auto msgs = FixtureMessages("a_stand", 16);
     for (int i = 0; i < 16; ++i) {
         const std::string reply = Reply(s, msgs[i]);
         const std::string expected = i < 10 ? "" : i < 15 ? "(init (unum 1)(teamname KVTN))" : "(beam 0 0 0)";
@@ -110,7 +110,7 @@ TEST(PlayerWire, ReplyWaitsForTheDelayAfterArrival) {
     constexpr int kDelayMs = 40;
     Session s({"--delay=" + std::to_string(kDelayMs)});
     ASSERT_NO_FATAL_FAILURE(s.Open());
-    const auto msgs = RecordedMessages("a_stand.recv.txt", 15);
+    const auto msgs = FixtureMessages("a_stand", 15);
     SendFirstTen(s, msgs);
     for (int i = 10; i < 15; ++i) {
         const auto sent = std::chrono::steady_clock::now();
@@ -136,7 +136,7 @@ TEST_P(Framing, AssemblesMessagesWhateverTheWrites) {
     const Chunking& c = GetParam();
     Session s({});
     ASSERT_NO_FATAL_FAILURE(s.Open());
-    const auto msgs = RecordedMessages("a_stand.recv.txt", 16);
+    const auto msgs = FixtureMessages("a_stand", 16);
     std::string all;
     for (const auto& m : msgs) {
         const std::string frame = ScriptedPeer::Frame(m);
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Writes, Framing,
 TEST(PlayerWire, ZeroLengthPayloadIsOneMessage) {
     Session s({});
     ASSERT_NO_FATAL_FAILURE(s.Open());
-    SendFirstTen(s, RecordedMessages("a_stand.recv.txt", 10));
+    SendFirstTen(s, FixtureMessages("a_stand", 10));
     EXPECT_EQ(Reply(s, ""), "(init (unum 1)(teamname KVTN))");
     EXPECT_EQ(s.Finish(), 0);
 }
@@ -184,7 +184,7 @@ TEST(PlayerWire, ZeroLengthPayloadIsOneMessage) {
 TEST(PlayerWire, LongestPayloadIsAcceptedAndOneLongerIsDroppedInStep) {
     Session s({});
     ASSERT_NO_FATAL_FAILURE(s.Open());
-    const auto msgs = RecordedMessages("a_stand.recv.txt", 12);
+    const auto msgs = FixtureMessages("a_stand", 12);
     SendFirstTen(s, msgs);
 
     // One byte too many for the receive buffer: dropped whole, no reply, and
@@ -203,7 +203,7 @@ TEST(PlayerWire, RecordsEveryMessageWholeForReplay) {
     Session s({"--record=seen.txt"});
     ASSERT_NO_FATAL_FAILURE(s.Open());
     // Vision messages run past the log's 1023 characters; the record keeps them whole.
-    const auto msgs = RecordedMessages("a_stand.recv.txt", 12);
+    const auto msgs = FixtureMessages("a_stand", 12);
     ASSERT_TRUE(std::any_of(msgs.begin(), msgs.end(), [](const auto& m) { return m.size() > 1023; }));
     std::string expected;
     for (const auto& m : msgs) {
@@ -218,7 +218,7 @@ TEST(PlayerWire, RecordsEveryMessageWholeForReplay) {
 TEST(PlayerWire, ServerClosingEndsThePlayerCleanly) {
     Session s({"--Unum=1"});
     ASSERT_NO_FATAL_FAILURE(s.Open());
-    const auto msgs = RecordedMessages("a_stand.recv.txt", 12);
+    const auto msgs = FixtureMessages("a_stand", 12);
     SendFirstTen(s, msgs);
     EXPECT_EQ(Reply(s, msgs[10]), "(init (unum 1)(teamname KVTN))");
     EXPECT_EQ(Reply(s, msgs[11]), "(init (unum 1)(teamname KVTN))");
@@ -256,7 +256,7 @@ TEST_P(LogFiles, NamedAfterTheUniformNumber) {
     const LogFilesCase& c = GetParam();
     Session s({"--Unum=" + c.unum}, c.withLogDir);
     ASSERT_NO_FATAL_FAILURE(s.Open());
-    ASSERT_TRUE(s.server.SendMessage(RecordedMessages("a_stand.recv.txt", 1)[0]));
+    ASSERT_TRUE(s.server.SendMessage(FixtureMessages("a_stand", 1)[0]));
     EXPECT_EQ(s.server.ReadUntilQuiet(kQuietMs), "");
     EXPECT_EQ(s.Finish(), 0);
     std::vector<std::string> found;

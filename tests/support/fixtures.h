@@ -2,7 +2,9 @@
 // one perception message per line of each NAME.recv.txt.
 #pragma once
 
+#include <cstddef>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -13,11 +15,12 @@ inline const std::vector<std::string>& FixtureSets() {
   return sets;
 }
 
-// The messages of one set, in the order they arrived; empty when the file
-// cannot be read.
-inline std::vector<std::string> FixtureMessages(const std::string& set) {
+// The messages of one set, in the order they arrived: all of them, or the
+// first count; fewer when the file is shorter, none when it cannot be read.
+inline std::vector<std::string> FixtureMessages(const std::string& set,
+                                                std::size_t count = std::numeric_limits<std::size_t>::max()) {
   std::vector<std::string> lines;
   std::ifstream in(std::string(KVTN_FIXTURES_DIR) + "/" + set + ".recv.txt", std::ios::binary);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (std::string line; lines.size() < count && std::getline(in, line);) lines.push_back(line);
   return lines;
 }
