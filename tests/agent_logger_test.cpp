@@ -8,6 +8,7 @@
 #include <string>
 
 #include "agent/logger.h"
+#include "tests/support/temp_dir.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
@@ -21,13 +22,10 @@ protected:
     void SetUp() override {
         savedGameTime = wm.currentGameTime;
         wm.currentGameTime = 12.34f;
-        char pattern[] = "/tmp/kvtn-logger-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(dir.empty());
     }
     void TearDown() override {
         wm.currentGameTime = savedGameTime;
-        std::filesystem::remove_all(dir);
     }
     std::string Read(const std::string& name) {
         std::ifstream in(dir + "/" + name);
@@ -35,7 +33,8 @@ protected:
         all << in.rdbuf();
         return all.str();
     }
-    std::string dir;
+    TempDir tmp{"kvtn-logger"};
+    std::string dir = tmp.path;
     float savedGameTime = 0;
 };
 

@@ -4,11 +4,11 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
 #include "tests/support/fixtures.h"
 #include "tests/support/practice_game.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -61,9 +61,9 @@ TEST(PlayerOnTheField, SurvivesBrokenHostileAndOverlongMessagesAndAMidMessageClo
   script.insert(script.end(), std::begin(broken), std::end(broken));
   script.insert(script.end(), real.begin() + 41, real.begin() + 120);
 
-  char pattern[] = "/tmp/kvtn_robust_XXXXXX";
-  ASSERT_TRUE(mkdtemp(pattern));
-  const std::string dir = pattern, file = dir + "/script.txt";
+  TempDir tmp("kvtn-robust");
+  ASSERT_FALSE(tmp.path.empty());
+  const std::string file = tmp.path + "/script.txt";
   {
     std::ofstream out(file, std::ios::binary);
     for (const std::string& line : script) out << line << '\n';
@@ -90,5 +90,4 @@ TEST(PlayerOnTheField, SurvivesBrokenHostileAndOverlongMessagesAndAMidMessageClo
   EXPECT_GE(firstInit, 2 + 11);
   EXPECT_EQ(inits, 5);
   EXPECT_EQ(firstBeam, firstInit + 5);
-  std::filesystem::remove_all(dir);
 }

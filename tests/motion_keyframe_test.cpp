@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,6 +13,7 @@
 #include "motion/motiontables.h"
 #include "motion/readdata.h"
 #include "tests/support/motion_support.h"
+#include "tests/support/temp_dir.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
@@ -185,9 +185,9 @@ TEST_F(KeyFrame, AllStopStopsEveryJointHeadFirst) {
 }
 
 TEST_F(KeyFrame, ProportionalCommandsAndStopsAreLoggedWithTheirParameters) {
-  char pattern[] = "/tmp/kvtn-keyframe-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  TempDir tmp("kvtn-keyframe");
+  ASSERT_FALSE(tmp.path.empty());
+  const std::string& dir = tmp.path;
   RecordL.logDirectory = dir + "/";
   RecordL.OpenFileStream("Record9");
   wm.currentGameTime = 1.5f;
@@ -200,7 +200,6 @@ TEST_F(KeyFrame, ProportionalCommandsAndStopsAreLoggedWithTheirParameters) {
   std::ifstream in(dir + "/Record9");
   std::ostringstream log;
   log << in.rdbuf();
-  std::filesystem::remove_all(dir);
   const std::string expected =
       "Sever:: time:1.500000ReadDataA(Angle Data,float gain=3.000000,float "
       "Rdistance=-0.030000,float Rhigh=0.175000,float Ldistance=-0.030000,float "
