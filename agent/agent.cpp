@@ -128,9 +128,11 @@ std::string Agent::GetBeamParameter() {
 }
 
 void Agent::OutputInitData() {
-    std::cout << "\tteam:" << teamName << " " << "playerID:" << playerID << " time delay:" << delayTime
-              << " beam:" << "( " << beamPos.x() << " , " << beamPos.y() << " , " << beamPos.z() << " )"
-              << "\n\n\trunning......\n" << std::endl;
+    std::cout << "\tteam:" << teamName << " "
+              << "playerID:" << playerID << " time delay:" << delayTime << " beam:"
+              << "( " << beamPos.x() << " , " << beamPos.y() << " , " << beamPos.z() << " )"
+              << "\n\n\trunning......\n"
+              << std::endl;
 }
 
 std::string Agent::ProcessMessage(const std::string& msg) {

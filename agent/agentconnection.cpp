@@ -12,7 +12,8 @@ namespace {
 constexpr int kDefaultPort = 3100;
 
 void PrintReceiveError(const boost::system::error_code& ec) {
-    std::cerr << "(GetMessage) ERROR: " << " read returned error '" << ec.message() << "' " << std::endl;
+    std::cerr << "(GetMessage) ERROR: "
+              << " read returned error '" << ec.message() << "' " << std::endl;
 }
 
 }  // namespace
@@ -113,8 +114,8 @@ bool AgentConnection::GetMessage(std::string& msg) {
         if (length > kMaxPayload) {
             // Too big for the buffer: drop this one message whole, so that the
             // next prefix is read where it really starts, and wait for the next.
-            std::cerr << "(GetMessage) ERROR: message of " << length << " bytes is longer than the "
-                      << kMaxPayload << " bytes accepted; dropped" << std::endl;
+            std::cerr << "(GetMessage) ERROR: message of " << length << " bytes is longer than the " << kMaxPayload
+                      << " bytes accepted; dropped" << std::endl;
             if (!DiscardPayload(length)) return false;
             continue;
         }

@@ -19,8 +19,7 @@ public:
     void OpenFileStream(const std::string& name);
     void CloseFileStream();
     void DoLogByString(const std::string& tag, const std::string& text);
-    void DoLogByFormatting(const std::string& tag, const char* format, ...)
-        __attribute__((format(printf, 3, 4)));
+    void DoLogByFormatting(const std::string& tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
     std::string fileName;
     std::ofstream logStream;

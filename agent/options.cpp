@@ -11,10 +11,10 @@ namespace {
 enum class Kind { Help, Host, Unum, Beam, Team, Delay, Port, Sync, Record };
 
 struct Option {
-    const char* name;     // what the argument is compared with
-    std::size_t match;    // how many leading characters must equal name
-    std::size_t skip;     // where the value starts
-    bool whole;           // the whole argument must equal name
+    const char* name;   // what the argument is compared with
+    std::size_t match;  // how many leading characters must equal name
+    std::size_t skip;   // where the value starts
+    bool whole;         // the whole argument must equal name
     Kind kind;
     const char* help;
 };
@@ -27,7 +27,8 @@ const Option kOptions[] = {
     {"--Unum=", 7, 7, false, Kind::Unum, "--Unum=N         uniform number; also picks its start position (default 1)"},
     {"--beam=", 7, 7, false, Kind::Beam, "--beam=X,Y,R     start position in metres and facing in degrees"},
     {"--team", 6, 7, false, Kind::Team, "--team=NAME      team name (default KVTN)"},
-    {"--delay=", 8, 8, false, Kind::Delay, "--delay=MS       hold each reply until MS milliseconds after its message arrived"},
+    {"--delay=", 8, 8, false, Kind::Delay,
+     "--delay=MS       hold each reply until MS milliseconds after its message arrived"},
     {"--port=", 7, 7, false, Kind::Port, "--port=N         server port (default 3100)"},
     {"--sync", 6, 6, true, Kind::Sync, "--sync           end every reply with (syn), for a server in agent-sync mode"},
     {"--record=", 9, 9, false, Kind::Record,
@@ -55,16 +56,15 @@ bool Valid(Kind kind, const std::string& value, std::ostream& err, const char* n
             return false;
         case Kind::Beam:
             if (ReadBeamFields(value, x, y, r)) return true;
-            err << "error: option " << name << " needs three numbers X,Y,R separated by commas, got '" << value
-                << "'" << std::endl;
+            err << "error: option " << name << " needs three numbers X,Y,R separated by commas, got '" << value << "'"
+                << std::endl;
             return false;
         case Kind::Port:
             if (ReadLeadingInt(value, whole) && whole >= 1 && whole <= 65535) return true;
             err << "error: option " << name << " needs a port number from 1 to 65535, got '" << value << "'"
                 << std::endl;
             return false;
-        default:
-            return true;
+        default: return true;
     }
 }
 

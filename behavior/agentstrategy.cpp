@@ -25,12 +25,12 @@ constexpr int kFallDirectionCycles = 5;
 // own half at negative x). Player 1 keeps goal, 2 and 3 wait next to the
 // centre spot for the kick-off, the others spread over the own half.
 struct BeamPosition {
-  float x, y;
+    float x, y;
 };
 constexpr BeamPosition kBeamPositions[] = {
-    {-6, 8},                                                 // no valid number
-    {-10, 0},  {-0.25f, 2.5f}, {-0.35f, 0}, {-1.5f, -2}, {-7, 1.5f}, {-9, -1.5f},
-    {-5, 0},   {-8.2f, 2.2f},  {-7.2f, -2.2f}, {-7, 3},  {-7, -3},
+    {-6, 8},  // no valid number
+    {-10, 0}, {-0.25f, 2.5f}, {-0.35f, 0},    {-1.5f, -2}, {-7, 1.5f}, {-9, -1.5f},
+    {-5, 0},  {-8.2f, 2.2f},  {-7.2f, -2.2f}, {-7, 3},     {-7, -3},
 };
 constexpr int kPlayersPerTeam = 11;
 
@@ -38,23 +38,25 @@ constexpr int kPlayersPerTeam = 11;
 // frame with one count up to its last cycle (no frame: all joints stop);
 // after the rows the robot holds the stance until the gyro is quiet.
 struct GetUpRow {
-  int lastCycle;
-  const Angle* frame;
-  int count;
+    int lastCycle;
+    const Angle* frame;
+    int count;
 };
 struct GetUpScript {
-  const GetUpRow* rows;
-  std::size_t rowCount;
-  int settleCycle;  // the earliest cycle at which a quiet body ends the get-up
+    const GetUpRow* rows;
+    std::size_t rowCount;
+    int settleCycle;  // the earliest cycle at which a quiet body ends the get-up
 };
 
 constexpr GetUpRow kFromFrontRows[] = {
-    {10, &aStandUpForward[0], 10}, {25, &aStandUpForward[1], 5}, {45, &aStandUpForward[2], 20},
+    {10, &aStandUpForward[0], 10}, {25, &aStandUpForward[1], 5},  {45, &aStandUpForward[2], 20},
     {65, &aStandUpForward[6], 20}, {75, &aStandUpForward[6], 10},
 };
 constexpr GetUpRow kFromBackRows[] = {
-    {30, &aStandUpBackward[0], 10}, {55, &aStandUpBackward[1], 20},
-    {75, &aStandUpBackward[2], 10}, {88, &aStandUpForward[6], 9},
+    {30, &aStandUpBackward[0], 10},
+    {55, &aStandUpBackward[1], 20},
+    {75, &aStandUpBackward[2], 10},
+    {88, &aStandUpForward[6], 9},
     {110, nullptr, 0},
 };
 constexpr GetUpScript kFromFront = {kFromFrontRows, std::size(kFromFrontRows), 100};
@@ -68,204 +70,195 @@ constexpr int kLastGetUpCycle = 200;
 }  // namespace
 
 SoccerbotBehavior::SoccerbotBehavior() {
-  JiontDataInit();
-  InitWalkData();
-  needBeam = true;
-  actionState = ACTION_STOP;
-  ResetGetUp();
-  InitStrategyData();
-  horizonMoveDirection = SIDE_STEP_NONE;
-  roleLocked = false;
+    JiontDataInit();
+    InitWalkData();
+    needBeam = true;
+    actionState = ACTION_STOP;
+    ResetGetUp();
+    InitStrategyData();
+    horizonMoveDirection = SIDE_STEP_NONE;
+    roleLocked = false;
 }
 
 std::string SoccerbotBehavior::Think() { return Play(); }
 
 std::string SoccerbotBehavior::Stance() {
-  return readData.ReadDataA(aStartWalk[0], kStanceGain, kStanceStepLength, kStanceHipHeight,
-                            kStanceStepLength, kStanceHipHeight);
+    return readData.ReadDataA(aStartWalk[0], kStanceGain, kStanceStepLength, kStanceHipHeight, kStanceStepLength,
+                              kStanceHipHeight);
 }
 
 std::string SoccerbotBehavior::Play() {
-  const int mode = wm.GetCurrentGameMode();
-  switch (mode) {
-    case PM_BEFORE_KICK_OFF:
-    case PM_WE_SCORED:
-    case PM_THEY_SCORED: {
-      // Stoppage: everyone starts play again from clean state; the first
-      // stoppage cycle after walking places the robot.
-      ResetWalkAndStrategyData();
-      std::string text;
-      if (needBeam) {
-        text = SetBeamCoordinate();
-        needBeam = false;
-      }
-      text += Stance();
-      if (mode == PM_BEFORE_KICK_OFF) generalWalker.SetWalkingGaitData();
-      return text;
+    const int mode = wm.GetCurrentGameMode();
+    switch (mode) {
+        case PM_BEFORE_KICK_OFF:
+        case PM_WE_SCORED:
+        case PM_THEY_SCORED: {
+            // Stoppage: everyone starts play again from clean state; the first
+            // stoppage cycle after walking places the robot.
+            ResetWalkAndStrategyData();
+            std::string text;
+            if (needBeam) {
+                text = SetBeamCoordinate();
+                needBeam = false;
+            }
+            text += Stance();
+            if (mode == PM_BEFORE_KICK_OFF) generalWalker.SetWalkingGaitData();
+            return text;
+        }
+        case PM_THEIR_KICK_OFF:
+            // Their kick-off: stand still, but get up if knocked over.
+            if (!isFallen) doJudgeFallDown();
+            if (isFalling && !isFallen) return readData.AllStop();
+            if (isFallen) {
+                isFalling = false;
+                return StandUp();
+            }
+            return readData.AllStop();
+        case PM_GAME_OVER: return readData.AllStop();
+        default: return Strategy();
     }
-    case PM_THEIR_KICK_OFF:
-      // Their kick-off: stand still, but get up if knocked over.
-      if (!isFallen) doJudgeFallDown();
-      if (isFalling && !isFallen) return readData.AllStop();
-      if (isFallen) {
-        isFalling = false;
-        return StandUp();
-      }
-      return readData.AllStop();
-    case PM_GAME_OVER:
-      return readData.AllStop();
-    default:
-      return Strategy();
-  }
 }
 
 std::string SoccerbotBehavior::SetBeamCoordinate() {
-  std::cout << "beam!" << std::endl;
-  const int number = wm.GetMyNumber();
-  const BeamPosition& at =
-      kBeamPositions[number >= 1 && number <= kPlayersPerTeam ? number : 0];
-  std::ostringstream beam;
-  beam << "(beam " << at.x << " " << at.y << " " << 0 << ")";
-  return beam.str();
+    std::cout << "beam!" << std::endl;
+    const int number = wm.GetMyNumber();
+    const BeamPosition& at = kBeamPositions[number >= 1 && number <= kPlayersPerTeam ? number : 0];
+    std::ostringstream beam;
+    beam << "(beam " << at.x << " " << at.y << " " << 0 << ")";
+    return beam.str();
 }
 
 void SoccerbotBehavior::InitStrategyData() {
-  needInitWalk = true;
-  speedStrategy = SPEED_UP;
-  walkDirection = WALK_FORWARD;
-  lastRole = ROLE_NONE;
+    needInitWalk = true;
+    speedStrategy = SPEED_UP;
+    walkDirection = WALK_FORWARD;
+    lastRole = ROLE_NONE;
 }
 
 void SoccerbotBehavior::ResetWalkAndStrategyData() {
-  InitStrategyData();
-  myRole = ROLE_NONE;
-  sideStepLeft = sideStepRight = false;
-  horizonMoveDirection = SIDE_STEP_NONE;
-  aligningToGoal = alignDirectionChosen = false;
-  ClearFindBallData();
-  linebackerAtPosition = false;
-  linebackerAttacking = false;
-  roleLocked = false;
-  ResetGetUp();
-  ResetVanguardStrategyData();
-  ResetViceVanguard_1_StrategyData();
-  ResetViceVanguard_2_StrategyData();
-  ResetLinebackerStrategyData();
+    InitStrategyData();
+    myRole = ROLE_NONE;
+    sideStepLeft = sideStepRight = false;
+    horizonMoveDirection = SIDE_STEP_NONE;
+    aligningToGoal = alignDirectionChosen = false;
+    ClearFindBallData();
+    linebackerAtPosition = false;
+    linebackerAttacking = false;
+    roleLocked = false;
+    ResetGetUp();
+    ResetVanguardStrategyData();
+    ResetViceVanguard_1_StrategyData();
+    ResetViceVanguard_2_StrategyData();
+    ResetLinebackerStrategyData();
 }
 
 std::string SoccerbotBehavior::VekWalk() {
-  bool restart = false;
-  if (needInitWalk) {
-    InitWalkData();
-    generalWalker.SetWalkingGaitData();
-    needInitWalk = false;
-    restart = true;
-  }
-  if (scanHead)
-    CalculateTurnHeadAngle();
-  else
-    headTurnAngle = 0;
-  generalWalker.CreateWalkingGait(walkDirection, speedStrategy, turnAngle, horizonMoveDirection);
-  const GeneralWalk& gait = generalWalker;
-  return handleBall.ReadDataD(
-      aStartWalk[0], gait.GetRightStepLength(), gait.GetRightStepHeight(),
-      gait.GetLeftStepLength(), gait.GetLeftStepHeight(), gait.GetTurnToRightAngle(),
-      gait.GetTurnToLeftAngle(), gait.GetRightCoxaAngle(), gait.GetLeftCoxaAngle(),
-      gait.GetRightAnkleAngle(), gait.GetLeftAnkleAngle(), headTurnAngle, 0,
-      gait.GetRightArmAngle(), gait.GetRightElbowAngle(), gait.GetLeftArmAngle(),
-      gait.GetLeftElbowAngle(), restart);
+    bool restart = false;
+    if (needInitWalk) {
+        InitWalkData();
+        generalWalker.SetWalkingGaitData();
+        needInitWalk = false;
+        restart = true;
+    }
+    if (scanHead)
+        CalculateTurnHeadAngle();
+    else
+        headTurnAngle = 0;
+    generalWalker.CreateWalkingGait(walkDirection, speedStrategy, turnAngle, horizonMoveDirection);
+    const GeneralWalk& gait = generalWalker;
+    return handleBall.ReadDataD(
+        aStartWalk[0], gait.GetRightStepLength(), gait.GetRightStepHeight(), gait.GetLeftStepLength(),
+        gait.GetLeftStepHeight(), gait.GetTurnToRightAngle(), gait.GetTurnToLeftAngle(), gait.GetRightCoxaAngle(),
+        gait.GetLeftCoxaAngle(), gait.GetRightAnkleAngle(), gait.GetLeftAnkleAngle(), headTurnAngle, 0,
+        gait.GetRightArmAngle(), gait.GetRightElbowAngle(), gait.GetLeftArmAngle(), gait.GetLeftElbowAngle(), restart);
 }
 
 void SoccerbotBehavior::InitWalkData() {
-  turnAngle = 0;
-  headTurnAngle = 0;
-  headTurnStep = 7;
-  sideStepLeft = true;
-  sideStepRight = false;
-  headScanSteps = 34;
-  headScanCount = headScanSteps / 2 - 1;
-  headSweepCount = 0;
-  ClearFindBallData();
-  headFirstSweep = true;
-  headSweepIncreasing = true;
-  headSweepDecreasing = false;
-  headScanDone = false;
-  searchingBall = false;
-  searchByHead = false;
-  scanHead = false;
-  searchByTurning = false;
-  aligningToGoal = false;
-  alignDirectionChosen = false;
-  needBeam = true;
+    turnAngle = 0;
+    headTurnAngle = 0;
+    headTurnStep = 7;
+    sideStepLeft = true;
+    sideStepRight = false;
+    headScanSteps = 34;
+    headScanCount = headScanSteps / 2 - 1;
+    headSweepCount = 0;
+    ClearFindBallData();
+    headFirstSweep = true;
+    headSweepIncreasing = true;
+    headSweepDecreasing = false;
+    headScanDone = false;
+    searchingBall = false;
+    searchByHead = false;
+    scanHead = false;
+    searchByTurning = false;
+    aligningToGoal = false;
+    alignDirectionChosen = false;
+    needBeam = true;
 }
 
 void SoccerbotBehavior::ResetGetUp() {
-  isFalling = isFallen = false;
-  getUpFromFront = getUpFromBack = false;
-  getUpStart = true;
-  motionCycle = 0;
-  standUpTimer.SetLimitTime(kFallDirectionCycles);
+    isFalling = isFallen = false;
+    getUpFromFront = getUpFromBack = false;
+    getUpStart = true;
+    motionCycle = 0;
+    standUpTimer.SetLimitTime(kFallDirectionCycles);
 }
 
 void SoccerbotBehavior::JiontDataInit() { needInitWalk = true; }
 
 void SoccerbotBehavior::doJudgeFallDown() {
-  if (!isFalling)
-    isFalling = wm.IsFallingDown_test();
-  else
-    isFallen = wm.IsFallDown_test();
+    if (!isFalling)
+        isFalling = wm.IsFallingDown_test();
+    else
+        isFallen = wm.IsFallDown_test();
 }
 
 std::string SoccerbotBehavior::StandUp() {
-  if (!standUpTimer.IsTimeOut()) {
-    const int direction = wm.GetMyFallDirection();
-    if (direction == FALL_FORWARD)
-      getUpFromFront = true;
-    else if (direction == FALL_BACKWARD)
-      getUpFromBack = true;
-  }
-  if (getUpFromFront) return StandUpFromFront();
-  if (getUpFromBack) return StandUpFromBack();
-  // No side known: nothing to get up from.
-  standUpTimer.ClearCounter();
-  isFallen = false;
-  return readData.AllStop();
+    if (!standUpTimer.IsTimeOut()) {
+        const int direction = wm.GetMyFallDirection();
+        if (direction == FALL_FORWARD)
+            getUpFromFront = true;
+        else if (direction == FALL_BACKWARD)
+            getUpFromBack = true;
+    }
+    if (getUpFromFront) return StandUpFromFront();
+    if (getUpFromBack) return StandUpFromBack();
+    // No side known: nothing to get up from.
+    standUpTimer.ClearCounter();
+    isFallen = false;
+    return readData.AllStop();
 }
 
 namespace {
 // One cycle of a get-up script. `running` is the script's own flag, cleared
 // when the robot stands again.
 std::string RunGetUp(const GetUpScript& script, bool& running, SoccerbotBehavior& b) {
-  if (b.getUpStart) {
-    b.motionCycle = 0;
-    b.getUpStart = false;
-    // Whatever the key-frame controller was doing, aim at the first frame.
-    readData.frameFinished = true;
-  }
-  const int k = ++b.motionCycle;
-  for (std::size_t i = 0; i < script.rowCount; ++i) {
-    const GetUpRow& row = script.rows[i];
-    if (k > row.lastCycle) continue;
-    if (!row.frame) return readData.AllStop();
-    return readData.ReadData_Count(*row.frame, row.count);
-  }
-  const bool quiet = std::fabs(messageParser.GetGYR().x) <= kQuietGyro;
-  if ((quiet && k >= script.settleCycle) || k > kLastGetUpCycle) {
-    b.isFallen = false;
-    running = false;
-    b.needInitWalk = true;
-    b.getUpStart = true;
-    b.standUpTimer.ClearCounter();
-    b.ResetWalkAndStrategyData();
-  }
-  return b.Stance();
+    if (b.getUpStart) {
+        b.motionCycle = 0;
+        b.getUpStart = false;
+        // Whatever the key-frame controller was doing, aim at the first frame.
+        readData.frameFinished = true;
+    }
+    const int k = ++b.motionCycle;
+    for (std::size_t i = 0; i < script.rowCount; ++i) {
+        const GetUpRow& row = script.rows[i];
+        if (k > row.lastCycle) continue;
+        if (!row.frame) return readData.AllStop();
+        return readData.ReadData_Count(*row.frame, row.count);
+    }
+    const bool quiet = std::fabs(messageParser.GetGYR().x) <= kQuietGyro;
+    if ((quiet && k >= script.settleCycle) || k > kLastGetUpCycle) {
+        b.isFallen = false;
+        running = false;
+        b.needInitWalk = true;
+        b.getUpStart = true;
+        b.standUpTimer.ClearCounter();
+        b.ResetWalkAndStrategyData();
+    }
+    return b.Stance();
 }
 }  // namespace
 
-std::string SoccerbotBehavior::StandUpFromFront() {
-  return RunGetUp(kFromFront, getUpFromFront, *this);
-}
+std::string SoccerbotBehavior::StandUpFromFront() { return RunGetUp(kFromFront, getUpFromFront, *this); }
 
-std::string SoccerbotBehavior::StandUpFromBack() {
-  return RunGetUp(kFromBack, getUpFromBack, *this);
-}
+std::string SoccerbotBehavior::StandUpFromBack() { return RunGetUp(kFromBack, getUpFromBack, *this); }

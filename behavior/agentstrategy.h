@@ -15,130 +15,128 @@
 #include "motion/generalwalk.h"
 
 enum Role {
-  ROLE_VANGUARD = 0,
-  ROLE_VICE_VANGUARD_1 = 1,
-  ROLE_VICE_VANGUARD_2 = 2,
-  ROLE_LINEBACKER = 4,
-  ROLE_GOALIE = 5,
-  ROLE_NONE = 6,
+    ROLE_VANGUARD = 0,
+    ROLE_VICE_VANGUARD_1 = 1,
+    ROLE_VICE_VANGUARD_2 = 2,
+    ROLE_LINEBACKER = 4,
+    ROLE_GOALIE = 5,
+    ROLE_NONE = 6,
 };
 
 // What the role does in this cycle.
 typedef int ActionState;
 enum {
-  ACTION_STOP = 0,
-  ACTION_HANDLE_BALL = 1,
-  ACTION_STAND_UP = 2,
-  ACTION_ROLE = 5,
-  ACTION_FALLING = 6,
+    ACTION_STOP = 0,
+    ACTION_HANDLE_BALL = 1,
+    ACTION_STAND_UP = 2,
+    ACTION_ROLE = 5,
+    ACTION_FALLING = 6,
 };
 
 class SoccerbotBehavior {
 public:
-  SoccerbotBehavior();
+    SoccerbotBehavior();
 
-  // The whole effector text of the cycle: an optional beam first, the joint
-  // commands, an optional say last.
-  std::string Think();
-  // The game-mode switch.
-  std::string Play();
-  // "(beam x y 0)" for our uniform number's kick-off position.
-  std::string SetBeamCoordinate();
-  void InitStrategyData();
-  // Clean walking, search and get-up state, as after a stoppage.
-  void ResetWalkAndStrategyData();
-  // The stance every stoppage and the end of a get-up hold.
-  std::string Stance();
+    // The whole effector text of the cycle: an optional beam first, the joint
+    // commands, an optional say last.
+    std::string Think();
+    // The game-mode switch.
+    std::string Play();
+    // "(beam x y 0)" for our uniform number's kick-off position.
+    std::string SetBeamCoordinate();
+    void InitStrategyData();
+    // Clean walking, search and get-up state, as after a stoppage.
+    void ResetWalkAndStrategyData();
+    // The stance every stoppage and the end of a get-up hold.
+    std::string Stance();
 
-  // Walking: one cycle of gait and walking controller with the requests.
-  std::string VekWalk();
-  void InitWalkData();
-  void JiontDataInit();
+    // Walking: one cycle of gait and walking controller with the requests.
+    std::string VekWalk();
+    void InitWalkData();
+    void JiontDataInit();
 
-  // Falls and getting up.
-  void doJudgeFallDown();
-  // Not falling, no get-up running or chosen.
-  void ResetGetUp();
-  std::string StandUp();
-  std::string StandUpFromFront();
-  std::string StandUpFromBack();
+    // Falls and getting up.
+    void doJudgeFallDown();
+    // Not falling, no get-up running or chosen.
+    void ResetGetUp();
+    std::string StandUp();
+    std::string StandUpFromFront();
+    std::string StandUpFromBack();
 
-  // Fields not set by the constructor start at zero, as a global's would.
-  bool isFalling = false;
-  bool isFallen = false;
-  bool getUpFromFront = false;
-  bool getUpFromBack = false;
-  bool getUpStart = false;  // the next get-up call starts its script from the beginning
-  int motionCycle = 0;      // cycles since the running get-up began, from 1
-  Timer standUpTimer;
-  Role myRole = ROLE_VANGUARD;
-  Role lastRole = ROLE_VANGUARD;
-  ActionState actionState = ACTION_STOP;
-  bool needBeam = false;
-  float headTurnAngle = 0;  // degrees, head yaw while the head sweeps
-  float turnAngle = 0;      // degrees, positive to the left
-  float headTurnStep = 0;
-  bool needInitWalk = false;
-  bool sideStepLeft = false, sideStepRight = false;
-  int headScanCount = 0, headSweepCount = 0, headScanSteps = 0;
-  bool headFirstSweep = false, headSweepIncreasing = false, headSweepDecreasing = false,
-       headScanDone = false;
-  bool searchingBall = false, searchByHead = false, scanHead = false, searchByTurning = false,
-       turnForBall = false;
-  bool aligningToGoal = false, alignDirectionChosen = false;
-  SpeedStrategy speedStrategy = SpeedStrategy(0);
-  WalkDirection walkDirection = WALK_FORWARD;
-  bool roleLocked = false;
-  HorizonMoveDirection horizonMoveDirection = SIDE_STEP_LEFT;
-  bool goalieAtPosition = false;
-  bool linebackerAtPosition = false, linebackerAttacking = false;
+    // Fields not set by the constructor start at zero, as a global's would.
+    bool isFalling = false;
+    bool isFallen = false;
+    bool getUpFromFront = false;
+    bool getUpFromBack = false;
+    bool getUpStart = false;  // the next get-up call starts its script from the beginning
+    int motionCycle = 0;      // cycles since the running get-up began, from 1
+    Timer standUpTimer;
+    Role myRole = ROLE_VANGUARD;
+    Role lastRole = ROLE_VANGUARD;
+    ActionState actionState = ACTION_STOP;
+    bool needBeam = false;
+    float headTurnAngle = 0;  // degrees, head yaw while the head sweeps
+    float turnAngle = 0;      // degrees, positive to the left
+    float headTurnStep = 0;
+    bool needInitWalk = false;
+    bool sideStepLeft = false, sideStepRight = false;
+    int headScanCount = 0, headSweepCount = 0, headScanSteps = 0;
+    bool headFirstSweep = false, headSweepIncreasing = false, headSweepDecreasing = false, headScanDone = false;
+    bool searchingBall = false, searchByHead = false, scanHead = false, searchByTurning = false, turnForBall = false;
+    bool aligningToGoal = false, alignDirectionChosen = false;
+    SpeedStrategy speedStrategy = SpeedStrategy(0);
+    WalkDirection walkDirection = WALK_FORWARD;
+    bool roleLocked = false;
+    HorizonMoveDirection horizonMoveDirection = SIDE_STEP_LEFT;
+    bool goalieAtPosition = false;
+    bool linebackerAtPosition = false, linebackerAttacking = false;
 
-  // ---- Roles, ball approach and the per-role strategies ----------------
-  // (behavior/roles.cpp, ballapproach.cpp, attackers.cpp, defenders.cpp)
+    // ---- Roles, ball approach and the per-role strategies ----------------
+    // (behavior/roles.cpp, ballapproach.cpp, attackers.cpp, defenders.cpp)
 
-  // Role assignment: every cycle of open play picks the role and runs it.
-  std::string Strategy();
-  Role GetMyPlayRole();
-  bool myRoleChanged();
-  void ResetVanguardStrategyData();
-  void ResetViceVanguard_1_StrategyData();
-  void ResetViceVanguard_2_StrategyData();
-  void ResetLinebackerStrategyData();
+    // Role assignment: every cycle of open play picks the role and runs it.
+    std::string Strategy();
+    Role GetMyPlayRole();
+    bool myRoleChanged();
+    void ResetVanguardStrategyData();
+    void ResetViceVanguard_1_StrategyData();
+    void ResetViceVanguard_2_StrategyData();
+    void ResetLinebackerStrategyData();
 
-  // The decision every role starts with, and the vanguard's ball approach.
-  void BehaviorDecision();
-  std::string HandleBall();
-  void WalkSolutions();
-  void EstimateSpeedStrategy(float& angle);
-  HorizonMoveDirection GetHorizonMoveDirection();
-  // Sets the side-step request together with the two flags that shadow it.
-  void SetSideStep(HorizonMoveDirection direction);
+    // The decision every role starts with, and the vanguard's ball approach.
+    void BehaviorDecision();
+    std::string HandleBall();
+    void WalkSolutions();
+    void EstimateSpeedStrategy(float& angle);
+    HorizonMoveDirection GetHorizonMoveDirection();
+    // Sets the side-step request together with the two flags that shadow it.
+    void SetSideStep(HorizonMoveDirection direction);
 
-  // Head sweep and ball search.
-  void CalculateTurnHeadAngle();
-  void FindBall();
-  void ClearFindBallData();
+    // Head sweep and ball search.
+    void CalculateTurnHeadAngle();
+    void FindBall();
+    void ClearFindBallData();
 
-  // Attackers.
-  std::string VanguardStrategy();
-  std::string ViceVanguard_1_Strategy();
-  std::string ViceVanguard_2_Strategy();
-  std::string ViceVanguard_1_Action();
-  std::string ViceVanguard_2_Action();
-  // What the three supporting roles share: decision, motion, empty talk.
-  std::string SupporterStrategy(std::string (SoccerbotBehavior::*action)(), Role role);
-  void ApplyGoalPostSideStep();
+    // Attackers.
+    std::string VanguardStrategy();
+    std::string ViceVanguard_1_Strategy();
+    std::string ViceVanguard_2_Strategy();
+    std::string ViceVanguard_1_Action();
+    std::string ViceVanguard_2_Action();
+    // What the three supporting roles share: decision, motion, empty talk.
+    std::string SupporterStrategy(std::string (SoccerbotBehavior::*action)(), Role role);
+    void ApplyGoalPostSideStep();
 
-  // Defenders.
-  std::string LinebackerStrategy();
-  std::string LinebackerAction();
-  bool IsBallInLinebackerControlArea();
-  bool IsLinebackerBallCleared();
-  void LinebackerBackToPositionSolution();
-  std::string GoalieStrategy();
-  std::string GoalieAction();
-  void GoalieBackToPositionSolution();
-  // ---- end of roles and strategies ---------------------------------------
+    // Defenders.
+    std::string LinebackerStrategy();
+    std::string LinebackerAction();
+    bool IsBallInLinebackerControlArea();
+    bool IsLinebackerBallCleared();
+    void LinebackerBackToPositionSolution();
+    std::string GoalieStrategy();
+    std::string GoalieAction();
+    void GoalieBackToPositionSolution();
+    // ---- end of roles and strategies ---------------------------------------
 };
 
 extern SoccerbotBehavior behavior;

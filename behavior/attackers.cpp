@@ -119,8 +119,7 @@ std::string SoccerbotBehavior::ViceVanguard_1_Action() {
             ApplyGoalPostSideStep();
         } else {
             // The turn cue never leaves the side-step off: no cue steps left.
-            SetSideStep(wm.GetAdjustToGoalDirection() == TURN_COUNTER_CLOCKWISE ? SIDE_STEP_RIGHT
-                                                                                : SIDE_STEP_LEFT);
+            SetSideStep(wm.GetAdjustToGoalDirection() == TURN_COUNTER_CLOCKWISE ? SIDE_STEP_RIGHT : SIDE_STEP_LEFT);
         }
         // Facing along the field with the ball ahead it is in line already.
         if (wm.CanDoLocalizationDirectly()) {

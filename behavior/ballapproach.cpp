@@ -71,8 +71,7 @@ void SoccerbotBehavior::WalkSolutions() {
         if (!sideStepLeft && !sideStepRight) alignDirectionChosen = false;
         if (horizonMoveDirection == SIDE_STEP_NONE) alignDirectionChosen = false;
         if (newStep && !alignDirectionChosen) {
-            SetSideStep(wm.GetAdjustToGoalDirection() == TURN_COUNTER_CLOCKWISE ? SIDE_STEP_RIGHT
-                                                                                : SIDE_STEP_LEFT);
+            SetSideStep(wm.GetAdjustToGoalDirection() == TURN_COUNTER_CLOCKWISE ? SIDE_STEP_RIGHT : SIDE_STEP_LEFT);
             alignDirectionChosen = true;
         }
         if (wm.CanAttackOppGoal()) {

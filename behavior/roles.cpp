@@ -66,8 +66,7 @@ Role SoccerbotBehavior::GetMyPlayRole() {
     if (role == ROLE_VICE_VANGUARD_2) {
         // Closer to the ball than to the vanguard: take over when the
         // vanguard is down or has drifted away from the ball.
-        if (wm.IsVanguardFallDown() &&
-            wm.GetMyDistanceToTeammate(wm.GetVanguardNumber()) > wm.GetMyDistanceToBall()) {
+        if (wm.IsVanguardFallDown() && wm.GetMyDistanceToTeammate(wm.GetVanguardNumber()) > wm.GetMyDistanceToBall()) {
             role = ROLE_VANGUARD;
         }
         float vanguardToBall = 0;

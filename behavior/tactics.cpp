@@ -55,8 +55,8 @@ FieldPoint LinebackerPost(int number) {
         FieldPoint at;
     };
     static constexpr Post kPosts[] = {
-        {2, {-7, -3}},   {3, {-5, 0}},      {4, {-6, -1}},     {5, {-7, 1.5}},
-        {6, {-9, -1.5}}, {7, {-6, 1}},      {8, {-8.2, 2.2}},  {9, {-7.2, 2.2}},
+        {2, {-7, -3}},   {3, {-5, 0}}, {4, {-6, -1}},    {5, {-7, 1.5}},
+        {6, {-9, -1.5}}, {7, {-6, 1}}, {8, {-8.2, 2.2}}, {9, {-7.2, 2.2}},
     };
     for (const Post& post : kPosts) {
         if (post.number == number) return post.at;
@@ -79,8 +79,10 @@ float BearingToPoint(double mx, double my, double tx, double ty) {
 
 float TurnToBearing(float bearing, float bodyAngle) {
     float turn = bearing - bodyAngle;
-    if (turn > 180) turn -= 360;
-    else if (turn <= -180) turn += 360;
+    if (turn > 180)
+        turn -= 360;
+    else if (turn <= -180)
+        turn += 360;
     return turn;
 }
 

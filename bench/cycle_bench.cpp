@@ -125,8 +125,8 @@ void BM_PlayerPeakMemory(benchmark::State& state) {
     long peakKiB = 0;
     for (auto _ : state) {
         // A whole simulated minute: placement, kick-off and open play.
-        const pid_t field = StartSibling("practice_field", {"--port=0", "--lockstep", "--cycles=3000"}, dir,
-                                         dir + "/field.out");
+        const pid_t field =
+            StartSibling("practice_field", {"--port=0", "--lockstep", "--cycles=3000"}, dir, dir + "/field.out");
         const int port = WaitForPort(dir + "/field.out");
         if (port == 0) {
             kill(field, SIGKILL);

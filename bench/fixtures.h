@@ -8,13 +8,13 @@
 #include "tests/support/fixtures.h"
 
 inline const std::vector<std::string>& AllFixtureMessages() {
-  static const std::vector<std::string> all = [] {
-    std::vector<std::string> messages;
-    for (const std::string& set : FixtureSets()) {
-      std::vector<std::string> lines = FixtureMessages(set);
-      messages.insert(messages.end(), lines.begin(), lines.end());
-    }
-    return messages;
-  }();
-  return all;
+    static const std::vector<std::string> all = [] {
+        std::vector<std::string> messages;
+        for (const std::string& set : FixtureSets()) {
+            std::vector<std::string> lines = FixtureMessages(set);
+            messages.insert(messages.end(), lines.begin(), lines.end());
+        }
+        return messages;
+    }();
+    return all;
 }

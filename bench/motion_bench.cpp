@@ -11,28 +11,28 @@
 namespace {
 // The parser and world model after one recorded message of a standing robot.
 void SenseStandingBody() {
-  const std::vector<std::string> messages = FixtureMessages("a_stand");
-  messageParser.ParseMsg(messages.at(20));
-  wm.UpdateWorldModel();
+    const std::vector<std::string> messages = FixtureMessages("a_stand");
+    messageParser.ParseMsg(messages.at(20));
+    wm.UpdateWorldModel();
 }
 
 void BM_ThinkBeforeKickOff(benchmark::State& state) {
-  SenseStandingBody();
-  wm.gameMode = PM_BEFORE_KICK_OFF;
-  behavior = SoccerbotBehavior();
-  behavior.Think();  // the one cycle that beams
-  for (auto _ : state) benchmark::DoNotOptimize(behavior.Think());
+    SenseStandingBody();
+    wm.gameMode = PM_BEFORE_KICK_OFF;
+    behavior = SoccerbotBehavior();
+    behavior.Think();  // the one cycle that beams
+    for (auto _ : state) benchmark::DoNotOptimize(behavior.Think());
 }
 BENCHMARK(BM_ThinkBeforeKickOff);
 
 void BM_VekWalk(benchmark::State& state) {
-  SenseStandingBody();
-  behavior = SoccerbotBehavior();
-  behavior.walkDirection = WALK_FORWARD;
-  behavior.speedStrategy = SPEED_UP;
-  behavior.turnAngle = 12;
-  behavior.horizonMoveDirection = SIDE_STEP_LEFT;
-  for (auto _ : state) benchmark::DoNotOptimize(behavior.VekWalk());
+    SenseStandingBody();
+    behavior = SoccerbotBehavior();
+    behavior.walkDirection = WALK_FORWARD;
+    behavior.speedStrategy = SPEED_UP;
+    behavior.turnAngle = 12;
+    behavior.horizonMoveDirection = SIDE_STEP_LEFT;
+    for (auto _ : state) benchmark::DoNotOptimize(behavior.VekWalk());
 }
 BENCHMARK(BM_VekWalk);
 }  // namespace

@@ -22,8 +22,18 @@ public:
     // a - b is the vector pointing from b to a.
     Vector3 operator-(const Vector3& b) const { return Vector3(mX - b.mX, mY - b.mY, mZ - b.mZ); }
     Vector3 operator/(double d) const { return Vector3(mX / d, mY / d, mZ / d); }
-    Vector3& operator+=(const Vector3& b) { mX += b.mX; mY += b.mY; mZ += b.mZ; return *this; }
-    Vector3& operator/=(double d) { mX /= d; mY /= d; mZ /= d; return *this; }
+    Vector3& operator+=(const Vector3& b) {
+        mX += b.mX;
+        mY += b.mY;
+        mZ += b.mZ;
+        return *this;
+    }
+    Vector3& operator/=(double d) {
+        mX /= d;
+        mY /= d;
+        mZ /= d;
+        return *this;
+    }
 
     // Full three-dimensional length: callers wanting a ground distance zero
     // both heights first.

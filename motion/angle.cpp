@@ -2,10 +2,10 @@
 
 namespace {
 struct SlotOfJoint {
-  int slot[kJointCount];
-  constexpr SlotOfJoint() : slot() {
-    for (int s = 0; s < AS_COUNT; ++s) slot[kSlotJoint[s]] = s;
-  }
+    int slot[kJointCount];
+    constexpr SlotOfJoint() : slot() {
+        for (int s = 0; s < AS_COUNT; ++s) slot[kSlotJoint[s]] = s;
+    }
 };
 constexpr SlotOfJoint kSlotOfJoint;
 }  // namespace

@@ -9,8 +9,8 @@ constexpr double kThighLength = 0.14;  // metres, knee to hip
 // The sines solved for, as angles in radians: the thigh's lean from the
 // vertical and the shank's.
 struct LegSolution {
-  double thigh;
-  double shank;
+    double thigh;
+    double shank;
 };
 
 // distance: horizontal offset of the foot from the hip (negative: the foot is
@@ -23,8 +23,8 @@ LegSolution SolveLeg(float distance, float height);
 // hip takes the thigh's lean, the knee folds by both leans, the ankle
 // takes the shank's lean back so the sole stays level.
 struct LegAngles {
-  float thigh;  // lj3
-  float knee;   // lj4
-  float foot;   // lj5
+    float thigh;  // lj3
+    float knee;   // lj4
+    float foot;   // lj5
 };
 LegAngles LegJointAngles(double thighDegrees, double shankDegrees);

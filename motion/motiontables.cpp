@@ -4,6 +4,7 @@
 //   hj1 | raj1 raj2 raj3 raj4 | rlj1 rlj2 rlj3 rlj4 rlj5 rlj6 |
 //   hj2 | laj1 laj2 laj3 laj4 | llj1 llj2 llj3 llj4 llj5 llj6
 
+// clang-format off
 const Angle aStartWalk[6] = {
     {{0, -105, -5, 90, 45, 0, 0, 28.55f, -90.32f, 61.77f, 0,
       -35, -105, 5, -90, -45, 0, 0, 28.55f, -90.32f, 61.77f, 0}},
@@ -38,3 +39,4 @@ const Angle aStandUpBackward[10] = {
     {{0, 0, 0, -90, 0, -90, 0, 100, -130, -30, -10,
       0, 0, 0, 90, 0, -90, 0, 100, -130, -30, 10}},
 };
+// clang-format on

@@ -9,27 +9,26 @@
 
 class ReadData {
 public:
-  // Proportional control towards `target` for the arms and the hip roll,
-  // hip yaw and ankle roll joints; the three pitch joints of each leg aim at
-  // the leg solution for its foot offset and hip height (metres) instead.
-  // Speeds in degrees per second = error in degrees x gain. No head commands.
-  std::string ReadDataA(Angle target, float gain, float Rdistance, float Rhigh, float Ldistance,
-                        float Lhigh);
-  // Reaches `target` in `count` cycles at constant speed. The difference to
-  // the target is measured once, when a segment starts (frameFinished); the
-  // segment ends when the `count` of the current call is reached. No head
-  // commands, no dead band.
-  std::string ReadData_Count(Angle target, int count);
-  // Speed 0 for all 22 joints.
-  std::string AllStop();
-  // Errors below a thousandth of a degree are not worth a motor command.
-  float approximate(float x);
+    // Proportional control towards `target` for the arms and the hip roll,
+    // hip yaw and ankle roll joints; the three pitch joints of each leg aim at
+    // the leg solution for its foot offset and hip height (metres) instead.
+    // Speeds in degrees per second = error in degrees x gain. No head commands.
+    std::string ReadDataA(Angle target, float gain, float Rdistance, float Rhigh, float Ldistance, float Lhigh);
+    // Reaches `target` in `count` cycles at constant speed. The difference to
+    // the target is measured once, when a segment starts (frameFinished); the
+    // segment ends when the `count` of the current call is reached. No head
+    // commands, no dead band.
+    std::string ReadData_Count(Angle target, int count);
+    // Speed 0 for all 22 joints.
+    std::string AllStop();
+    // Errors below a thousandth of a degree are not worth a motor command.
+    float approximate(float x);
 
-  bool frameFinished = false;
-  int frameCycle = 0;
-  // Target minus current angle at the start of the segment, degrees, by
-  // JointID.
-  float frameDelta[kJointCount] = {};
+    bool frameFinished = false;
+    int frameCycle = 0;
+    // Target minus current angle at the start of the segment, degrees, by
+    // JointID.
+    float frameDelta[kJointCount] = {};
 };
 
 // A speed in degrees per cycle as radians per second: the server runs 50

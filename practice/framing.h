@@ -15,16 +15,16 @@ std::string Frame(std::string_view payload);
 // reply is a few kilobytes at most); the reader then refuses all further input.
 class FrameReader {
 public:
-  explicit FrameReader(std::size_t maxPayload = 1 << 20) : limit(maxPayload) {}
+    explicit FrameReader(std::size_t maxPayload = 1 << 20) : limit(maxPayload) {}
 
-  void Feed(const char* data, std::size_t size);
-  // Takes the next complete payload, if one has arrived.
-  bool Next(std::string& payload);
-  bool Broken() const { return broken; }
+    void Feed(const char* data, std::size_t size);
+    // Takes the next complete payload, if one has arrived.
+    bool Next(std::string& payload);
+    bool Broken() const { return broken; }
 
 private:
-  std::string pending;
-  std::size_t consumed = 0;
-  std::size_t limit;
-  bool broken = false;
+    std::string pending;
+    std::size_t consumed = 0;
+    std::size_t limit;
+    bool broken = false;
 };

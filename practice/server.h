@@ -20,50 +20,50 @@
 
 class PracticeServer {
 public:
-  explicit PracticeServer(const FieldOptions& options);
+    explicit PracticeServer(const FieldOptions& options);
 
-  // Binds 127.0.0.1 and the configured port (0: a free one). False with the
-  // reason when that is not possible or the replay or record file cannot be
-  // opened.
-  bool Open(std::string& error);
-  unsigned short Port() const;
-  // Plays the game; returns the exit status (0 also when players leave early,
-  // 1 when they never all connected).
-  int Run();
+    // Binds 127.0.0.1 and the configured port (0: a free one). False with the
+    // reason when that is not possible or the replay or record file cannot be
+    // opened.
+    bool Open(std::string& error);
+    unsigned short Port() const;
+    // Plays the game; returns the exit status (0 also when players leave early,
+    // 1 when they never all connected).
+    int Run();
 
-  GameSummary Game() const;
-  std::vector<PlayerSummary> Summaries() const;
-  int cyclesPlayed = 0;
+    GameSummary Game() const;
+    std::vector<PlayerSummary> Summaries() const;
+    int cyclesPlayed = 0;
 
 private:
-  using Clock = std::chrono::steady_clock;
-  struct Connection {
-    explicit Connection(boost::asio::io_context& io) : socket(io) {}
-    boost::asio::ip::tcp::socket socket;
-    FrameReader reader;
-    std::array<char, 8192> buffer{};
-    bool open = true;
-    bool greeted = false;        // it has sent something (the scene request)
-    bool answered = false;       // a reply arrived since the last message
-    bool expected = false;       // it answered the last cycle in time
-    int cycle = 0;               // the last cycle it was sent
-    Clock::time_point sentAt;    // when that message went out (or it connected)
-    PlayerSummary summary;
-  };
+    using Clock = std::chrono::steady_clock;
+    struct Connection {
+        explicit Connection(boost::asio::io_context& io) : socket(io) {}
+        boost::asio::ip::tcp::socket socket;
+        FrameReader reader;
+        std::array<char, 8192> buffer{};
+        bool open = true;
+        bool greeted = false;      // it has sent something (the scene request)
+        bool answered = false;     // a reply arrived since the last message
+        bool expected = false;     // it answered the last cycle in time
+        int cycle = 0;             // the last cycle it was sent
+        Clock::time_point sentAt;  // when that message went out (or it connected)
+        PlayerSummary summary;
+    };
 
-  bool AcceptPlayers();
-  void Read(std::size_t i);
-  void OnReply(std::size_t i, const std::string& payload);
-  void Send(std::size_t i, const std::string& payload, bool cut);
-  void Close(std::size_t i);
-  bool Waiting(Clock::time_point cycleStart) const;
-  bool AnyOpen() const;
+    bool AcceptPlayers();
+    void Read(std::size_t i);
+    void OnReply(std::size_t i, const std::string& payload);
+    void Send(std::size_t i, const std::string& payload, bool cut);
+    void Close(std::size_t i);
+    bool Waiting(Clock::time_point cycleStart) const;
+    bool AnyOpen() const;
 
-  FieldOptions options;
-  Field field;
-  boost::asio::io_context io;
-  boost::asio::ip::tcp::acceptor acceptor;
-  std::vector<std::unique_ptr<Connection>> connections;
-  std::vector<std::string> script;  // the replay lines
-  std::ofstream record;
+    FieldOptions options;
+    Field field;
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor acceptor;
+    std::vector<std::unique_ptr<Connection>> connections;
+    std::vector<std::string> script;  // the replay lines
+    std::ofstream record;
 };

@@ -15,7 +15,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 // A rotation as a 3x3 matrix; columns are the rotated frame's axes.
 struct Rotation {
-  double m[3][3];
+    double m[3][3];
 };
 
 // About the vertical axis, counter-clockwise seen from above.
@@ -28,7 +28,7 @@ Vector3 Apply(const Rotation& r, const Vector3& v);
 Vector3 ApplyInverse(const Rotation& r, const Vector3& v);
 
 struct Polar {
-  double distance, theta, phi;
+    double distance, theta, phi;
 };
 
 // The polar form of a vector given in the camera's own frame (x forward,
@@ -38,8 +38,8 @@ Polar ToPolar(const Vector3& local);
 bool InViewCone(const Polar& p);
 
 struct Camera {
-  Vector3 position;
-  Rotation orientation;
+    Vector3 position;
+    Rotation orientation;
 };
 
 Polar Look(const Camera& camera, const Vector3& point);
@@ -47,28 +47,28 @@ Polar Look(const Camera& camera, const Vector3& point);
 // Body parts of a robot as the camera reports them, with their field
 // positions.
 struct BodyPart {
-  const char* name;
-  Vector3 position;
+    const char* name;
+    Vector3 position;
 };
 
 struct SeenRobot {
-  std::string team;
-  int id;
-  std::vector<BodyPart> parts;
+    std::string team;
+    int id;
+    std::vector<BodyPart> parts;
 };
 
 // Every landmark with its vision name and field position: the corner flags
 // stand on the ground, the goal posts are reported at the top of the post.
 struct Landmark {
-  const char* name;
-  double x, y, z;
+    const char* name;
+    double x, y, z;
 };
 extern const Landmark kLandmarks[8];
 
 // The white lines on the ground, as straight segments (the centre circle as
 // ten of them).
 struct FieldLine {
-  Vector3 from, to;
+    Vector3 from, to;
 };
 const std::vector<FieldLine>& FieldLines();
 
@@ -79,17 +79,16 @@ bool ClipToView(const Camera& camera, const FieldLine& line, Polar& from, Polar&
 // Optional Gaussian noise on what the camera reports: `sigma` degrees on
 // both angles and `sigma` percent on the distance. Zero means exact values.
 struct VisionNoise {
-  double sigma = 0;
-  std::mt19937 random{1};
-  Polar Disturb(Polar p);
+    double sigma = 0;
+    std::mt19937 random{1};
+    Polar Disturb(Polar p);
 };
 
 // The whole vision predicate, "(See ...)". `self` is the viewer's own body
 // (only its lower arms are ever reported, as the real camera does); `others`
 // are listed after the ball in the given order, the lines last.
-std::string FormatSee(const Camera& camera, const SeenRobot* self,
-                      const std::vector<SeenRobot>& others, const Vector3& ball,
-                      VisionNoise& noise);
+std::string FormatSee(const Camera& camera, const SeenRobot* self, const std::vector<SeenRobot>& others,
+                      const Vector3& ball, VisionNoise& noise);
 
 // Numbers the way the server writes them: always two decimals.
 void AppendFixed2(std::string& out, double value);

@@ -24,9 +24,7 @@ protected:
         wm.currentGameTime = 12.34f;
         ASSERT_FALSE(dir.empty());
     }
-    void TearDown() override {
-        wm.currentGameTime = savedGameTime;
-    }
+    void TearDown() override { wm.currentGameTime = savedGameTime; }
     std::string Read(const std::string& name) {
         std::ifstream in(dir + "/" + name);
         std::ostringstream all;

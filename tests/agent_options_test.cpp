@@ -69,6 +69,7 @@ const std::string kHost = "127.0.0.1";
 // and a 0.042 m ball, worked in single precision like the player does.
 const double kGoalie = -10.5;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, ReadOptionsTable,
     ::testing::Values(
@@ -101,11 +102,13 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"PortNotANumber", {"--port=http"}, kOptionsRejected, "", 0, 0, 0, 0, 0, "", 0, false, "--port="},
         OptionsCase{"RecordFileUnwritable", {"--record=/no-such-folder/rec.txt"}, kOptionsRejected, "", 0, 0, 0, 0, 0, "", 0, false, "--record="}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(PrintHelp, OneLinePerOption) {
     std::ostringstream out;
     PrintHelp(out);
-    for (const char* option : {"--help", "--host=", "--Unum=", "--beam=", "--team", "--delay=", "--port=", "--sync", "--record="})
+    for (const char* option :
+         {"--help", "--host=", "--Unum=", "--beam=", "--team", "--delay=", "--port=", "--sync", "--record="})
         EXPECT_NE(out.str().find("\n  " + std::string(option)), std::string::npos) << option;
 }
 

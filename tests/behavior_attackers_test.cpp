@@ -88,8 +88,8 @@ TEST(BehaviorAttackers, VanguardReports) {
 
 TEST(BehaviorAttackers, SupportersSayNothing) {
     std::string (SoccerbotBehavior::*const strategies[])() = {&SoccerbotBehavior::ViceVanguard_1_Strategy,
-                                                             &SoccerbotBehavior::ViceVanguard_2_Strategy,
-                                                             &SoccerbotBehavior::LinebackerStrategy};
+                                                              &SoccerbotBehavior::ViceVanguard_2_Strategy,
+                                                              &SoccerbotBehavior::LinebackerStrategy};
     for (auto strategy : strategies) {
         for (TTeamIndex side : {TI_LEFT, TI_RIGHT, TI_NONE}) {
             for (bool falling : {false, true}) {
@@ -178,12 +178,11 @@ void SupporterScene(BehaviorScene& scene, int rank, float distance) {
 
 TEST(BehaviorAttackers, FirstSupporterKeepsItsBand) {
     const BandCase cases[] = {
-        {2, 2.4f, SLOW_DOWN, WALK_FORWARD},    // inside 2.2 to 2.6: mark time
-        {2, 2.0f, SPEED_UP, WALK_BACKWARD},    // too near: back off
-        {2, 2.8f, SPEED_UP, WALK_FORWARD},     // too far: close in
-        {3, 2.0f, SLOW_DOWN, WALK_FORWARD},    // ranked third: 1.8 to 2.2
-        {3, 1.7f, SPEED_UP, WALK_BACKWARD},
-        {3, 2.4f, SPEED_UP, WALK_FORWARD},
+        {2, 2.4f, SLOW_DOWN, WALK_FORWARD},  // inside 2.2 to 2.6: mark time
+        {2, 2.0f, SPEED_UP, WALK_BACKWARD},  // too near: back off
+        {2, 2.8f, SPEED_UP, WALK_FORWARD},   // too far: close in
+        {3, 2.0f, SLOW_DOWN, WALK_FORWARD},  // ranked third: 1.8 to 2.2
+        {3, 1.7f, SPEED_UP, WALK_BACKWARD}, {3, 2.4f, SPEED_UP, WALK_FORWARD},
     };
     for (const BandCase& c : cases) {
         BehaviorScene scene;
@@ -236,7 +235,7 @@ TEST(BehaviorAttackers, SecondSupporterKeepsItsBand) {
 
 TEST(BehaviorAttackers, SupporterThatLosesTheBallSweepsThenTurns) {
     std::string (SoccerbotBehavior::*const actions[])() = {&SoccerbotBehavior::ViceVanguard_1_Action,
-                                                          &SoccerbotBehavior::ViceVanguard_2_Action};
+                                                           &SoccerbotBehavior::ViceVanguard_2_Action};
     for (auto action : actions) {
         BehaviorScene scene;
         scene.SeeBall(2.4f, -8);

@@ -251,8 +251,8 @@ TEST(BehaviorBallApproach, DecisionFollowsRoleAndFalls) {
         {ROLE_VANGUARD, false, false, false, ACTION_HANDLE_BALL},
         {ROLE_LINEBACKER, false, false, false, ACTION_ROLE},
         {ROLE_GOALIE, false, false, false, ACTION_ROLE},
-        {ROLE_VANGUARD, true, false, true, ACTION_FALLING},   // still moving: not down yet
-        {ROLE_VANGUARD, true, false, false, ACTION_STAND_UP}, // come to rest on the ground
+        {ROLE_VANGUARD, true, false, true, ACTION_FALLING},    // still moving: not down yet
+        {ROLE_VANGUARD, true, false, false, ACTION_STAND_UP},  // come to rest on the ground
         {ROLE_VICE_VANGUARD_1, false, true, false, ACTION_STAND_UP},
     };
     for (const Case& c : cases) {

@@ -22,6 +22,7 @@ TEST(BehaviorDefenders, LinebackerPosts) {
         int number;
         double x, y;
     };
+    // clang-format off
     const Case cases[] = {{2, -7, -3},  {3, -5, 0},      {4, -6, -1},    {5, -7, 1.5},
                           {6, -9, -1.5}, {7, -6, 1},      {8, -8.2, 2.2}, {9, -7.2, 2.2},
                           {1, -7, 0},    {10, -7, 0},     {11, -7, 0},    {0, -7, 0}};
@@ -37,11 +38,14 @@ TEST(BehaviorDefenders, BearingsAndTurns) {
         double mx, my, tx, ty;
         float bearing;
     };
+    // clang-format on
+    // clang-format off
     const Case cases[] = {
         {0, 0, 1, 0, 0},     {0, 0, 1, 1, 45},      {0, 0, -1, 1, 135},
         {0, 0, -1, -1, -135}, {0, 0, -1, 0, -180},  {-6, 1.5, -9, -1.5, -135},
         {2, 3, 2, 8, 90},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_NEAR(BearingToPoint(c.mx, c.my, c.tx, c.ty), c.bearing, 1e-3)
             << "(" << c.mx << "," << c.my << ") to (" << c.tx << "," << c.ty << ")";
@@ -62,6 +66,7 @@ TEST(BehaviorDefenders, LinebackerControlAreaAndClearance) {
         float ballDistance;
         bool inArea, cleared;
     };
+    // clang-format off
     const Case cases[] = {
         {"own flag, ball 3.9 m", TI_LEFT, {{VO_F1L, 5, 30}}, true, 3.9f, true, false},
         {"own flag, ball 4.0 m", TI_LEFT, {{VO_F1L, 5, 30}}, true, 4.0f, false, false},
@@ -77,6 +82,7 @@ TEST(BehaviorDefenders, LinebackerControlAreaAndClearance) {
         {"ball not seen", TI_LEFT, {{VO_F1L, 5, 30}}, false, 1, false, false},
         {"far end, ball not seen", TI_LEFT, {{VO_F1R, 16, 0}}, false, 3, false, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         BehaviorScene scene(4, c.side);
         for (const Sighting& s : c.view) scene.See(s.object, s.distance, s.theta);
@@ -114,6 +120,7 @@ struct ReturnCase {
 };
 
 TEST(BehaviorDefenders, LinebackerWalksBackToItsPost) {
+    // clang-format off
     const ReturnCase cases[] = {
         {"player 6 heads for (-9, -1.5)", 6, {{VO_G1L, 4, 10}}, true, -6, 1.5, 180,
          {45, WALK_FORWARD, SPEED_UP, SIDE_STEP_NONE, false}},
@@ -143,6 +150,7 @@ TEST(BehaviorDefenders, LinebackerWalksBackToItsPost) {
         {"far end but far from the post's depth", 6, {{VO_F1R, 12, 0}}, true, -4, 0, 0,
          {30, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_NONE, false}},
     };
+    // clang-format on
     for (const ReturnCase& c : cases) {
         BehaviorScene scene(c.number);
         for (const Sighting& s : c.view) scene.See(s.object, s.distance, s.theta);
@@ -164,6 +172,7 @@ TEST(BehaviorDefenders, LinebackerHoldingItsPostShadowsTheBall) {
         HorizonMoveDirection side;
         bool scanHead;
     };
+    // clang-format off
     const Case cases[] = {
         {true, 20, true, 30, -20, SIDE_STEP_LEFT, false},
         {true, 5, true, -30, 0, SIDE_STEP_RIGHT, false},
@@ -171,6 +180,7 @@ TEST(BehaviorDefenders, LinebackerHoldingItsPostShadowsTheBall) {
         {false, 0, true, 30, 30, SIDE_STEP_NONE, false},
         {false, 0, false, 12, 12, SIDE_STEP_NONE, true},  // last bearing kept, head sweeps
     };
+    // clang-format on
     for (const Case& c : cases) {
         BehaviorScene scene(4);
         scene.See(VO_F1L, 12, 40);  // own half, ball beyond the control area
@@ -222,6 +232,7 @@ TEST(BehaviorDefenders, GoalieKeepsTheMiddleOfItsLine) {
         float body;
         WalkRequest expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"at the post", -10.4, 0.1, 5, {0, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_NONE, true}},
         {"left of the middle", -10.4, 0.3, 5, {0, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_RIGHT, false}},
@@ -230,6 +241,7 @@ TEST(BehaviorDefenders, GoalieKeepsTheMiddleOfItsLine) {
         {"in front of the line", -9, 0, 0, {0, WALK_BACKWARD, SPEED_UP, SIDE_STEP_NONE, false}},
         {"facing away: turn first", -9, 0.5, 30, {-30, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_NONE, false}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         BehaviorScene scene(1);
         scene.Localize(c.x, c.y, c.body);

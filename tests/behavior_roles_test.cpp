@@ -34,10 +34,9 @@ TEST(BehaviorRoles, RoleFollowsRankAndNumber) {
         Role role;
     };
     const Case cases[] = {
-        {1, 1, ROLE_GOALIE},          {1, 4, ROLE_GOALIE},  // player 1 keeps goal whatever it sees
-        {7, 1, ROLE_VANGUARD},        {7, 2, ROLE_VICE_VANGUARD_1},
-        {7, 3, ROLE_VICE_VANGUARD_2}, {7, 4, ROLE_LINEBACKER},
-        {7, 8, ROLE_LINEBACKER},      {7, 9, ROLE_NONE},
+        {1, 1, ROLE_GOALIE},     {1, 4, ROLE_GOALIE},  // player 1 keeps goal whatever it sees
+        {7, 1, ROLE_VANGUARD},   {7, 2, ROLE_VICE_VANGUARD_1}, {7, 3, ROLE_VICE_VANGUARD_2},
+        {7, 4, ROLE_LINEBACKER}, {7, 8, ROLE_LINEBACKER},      {7, 9, ROLE_NONE},
         {7, 10, ROLE_NONE},
     };
     for (const Case& c : cases) {
@@ -102,7 +101,7 @@ TEST(BehaviorRoles, SecondSupporterTakesOverFromAnAbsentOrFallenVanguard) {
     const Case cases[] = {
         {0.7f, false, 1.0f, ROLE_VANGUARD},  // vanguard has drifted off the ball
         {0.5f, false, 1.0f, ROLE_VICE_VANGUARD_2},
-        {0.5f, true, 1.0f, ROLE_VANGUARD},   // down, and I am nearer the ball than to it
+        {0.5f, true, 1.0f, ROLE_VANGUARD},         // down, and I am nearer the ball than to it
         {0.7f, true, 1.6f, ROLE_VICE_VANGUARD_2},  // the vanguard is nearer to me than the ball
     };
     for (const Case& c : cases) {

@@ -91,9 +91,8 @@ std::map<int, std::vector<RecordedReply>> ByPlayer(const std::vector<RecordedRep
 // The replies of one player in play: one per cycle from the first play
 // cycle to the last, each well formed; a beam only in the first cycle of a
 // stoppage. Returns the beam cycles and the say texts for further checks.
-void CheckPlay(const std::vector<RecordedReply>& replies, int lastCycle,
-               const std::function<std::string(int)>& modeAt, std::vector<int>& beams,
-               std::vector<std::string>& says) {
+void CheckPlay(const std::vector<RecordedReply>& replies, int lastCycle, const std::function<std::string(int)>& modeAt,
+               std::vector<int>& beams, std::vector<std::string>& says) {
     std::map<int, std::string> byCycle;
     for (const RecordedReply& r : replies) {
         EXPECT_TRUE(byCycle.emplace(r.cycle, r.payload).second) << "two replies to cycle " << r.cycle;
@@ -141,8 +140,9 @@ TEST(E2eGame, ReplayedServerTrafficGetsWellFormedReplies) {
 
         std::vector<int> beams;
         std::vector<std::string> says;
-        CheckPlay(players.begin()->second, int(lines.size()),
-                  [&](int cycle) { return cycle >= 1 ? ModeOf(lines[cycle - 1]) : std::string(); }, beams, says);
+        CheckPlay(
+            players.begin()->second, int(lines.size()),
+            [&](int cycle) { return cycle >= 1 ? ModeOf(lines[cycle - 1]) : std::string(); }, beams, says);
         // Placed once, on the first cycle of play, which is before kick-off.
         EXPECT_EQ(beams, std::vector<int>{kFirstPlayCycle});
         // Every cycle of open play ends with the role's say; the stoppages

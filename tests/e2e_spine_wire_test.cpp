@@ -88,9 +88,13 @@ TEST_P(Registration, SilentForTenThenInitFiveTimesThenBeam) {
 INSTANTIATE_TEST_SUITE_P(
     StartParameters, Registration,
     ::testing::Values(RegistrationCase{"Defaults", {}, "(init (unum 1)(teamname KVTN))", "(beam 0 0 0)"},
-                      RegistrationCase{"DefaultStartOfNumberTwo", {"--Unum=2", "--team=Blue"}, "(init (unum 2)(teamname Blue))",
+                      RegistrationCase{"DefaultStartOfNumberTwo",
+                                       {"--Unum=2", "--team=Blue"},
+                                       "(init (unum 2)(teamname Blue))",
                                        "(beam -0.021 0 0)"},
-                      RegistrationCase{"ExplicitStartWins", {"--beam=1.5,-2,45,9", "--Unum=3"}, "(init (unum 3)(teamname KVTN))",
+                      RegistrationCase{"ExplicitStartWins",
+                                       {"--beam=1.5,-2,45,9", "--Unum=3"},
+                                       "(init (unum 3)(teamname KVTN))",
                                        "(beam 1.5 -2 45)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -210,7 +214,8 @@ TEST(PlayerWire, RecordsEveryMessageWholeForReplay) {
         ASSERT_TRUE(s.server.SendMessage(m));
         expected += m + "\n";
     }
-    EXPECT_EQ(s.server.ReadUntilQuiet(kQuietMs).size(), 2 * ScriptedPeer::Frame("(init (unum 1)(teamname KVTN))").size());
+    EXPECT_EQ(s.server.ReadUntilQuiet(kQuietMs).size(),
+              2 * ScriptedPeer::Frame("(init (unum 1)(teamname KVTN))").size());
     EXPECT_EQ(s.Finish(), 0);
     EXPECT_EQ(s.player->ReadFile("seen.txt"), expected);
 }
@@ -313,13 +318,12 @@ TEST_P(StartsWithoutConnecting, ExitsWithItsStatus) {
     EXPECT_NE(s.player->Stderr().find(c.saysOnStderr), std::string::npos) << s.player->Stderr();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, StartsWithoutConnecting,
-    ::testing::Values(NoConnectCase{"Help", {"--help"}, 0, "  --sync ", ""},
-                      NoConnectCase{"UnumNotANumber", {"--Unum=abc"}, 2, "", "--Unum="},
-                      NoConnectCase{"BeamTwoFields", {"--beam=1,2"}, 2, "", "--beam="},
-                      NoConnectCase{"DelayNotANumber", {"--delay=soon"}, 2, "", "--delay="}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Options, StartsWithoutConnecting,
+                         ::testing::Values(NoConnectCase{"Help", {"--help"}, 0, "  --sync ", ""},
+                                           NoConnectCase{"UnumNotANumber", {"--Unum=abc"}, 2, "", "--Unum="},
+                                           NoConnectCase{"BeamTwoFields", {"--beam=1,2"}, 2, "", "--beam="},
+                                           NoConnectCase{"DelayNotANumber", {"--delay=soon"}, 2, "", "--delay="}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlayerStart, UnresolvableHostFailsLikeARefusal) {
     ChildProcess player(KVTN_AGENT_BIN, {"--host=no-such-host.invalid"});

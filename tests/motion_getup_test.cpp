@@ -14,151 +14,150 @@
 namespace {
 class GetUp : public ::testing::Test {
 protected:
-  void SetUp() override {
-    ResetPlayerState();
-    behavior.isFallen = true;
-  }
-
-  // Runs StandUp until the get-up reports the robot standing; the cycle it
-  // ended in, or 0 if it did not end within `limit` calls.
-  int CyclesUntilUp(int limit = 400) {
-    for (int k = 1; k <= limit; ++k) {
-      behavior.StandUp();
-      if (!behavior.isFallen) return k;
+    void SetUp() override {
+        ResetPlayerState();
+        behavior.isFallen = true;
     }
-    return 0;
-  }
+
+    // Runs StandUp until the get-up reports the robot standing; the cycle it
+    // ended in, or 0 if it did not end within `limit` calls.
+    int CyclesUntilUp(int limit = 400) {
+        for (int k = 1; k <= limit; ++k) {
+            behavior.StandUp();
+            if (!behavior.isFallen) return k;
+        }
+        return 0;
+    }
 };
 }  // namespace
 
 TEST_F(GetUp, EndsWhenTheBodyIsQuietFromTheSettleCycleOrAfter200) {
-  const struct {
-    int direction;
-    float gyroX;
-    int endCycle;
-  } cases[] = {
-      {FALL_FORWARD, 0, 100},   {FALL_BACKWARD, 0, 130},  {FALL_FORWARD, -5, 100},
-      {FALL_FORWARD, 5.5f, 201}, {FALL_BACKWARD, -40, 201},
-  };
-  for (const auto& c : cases) {
-    ResetPlayerState();
-    behavior.isFallen = true;
-    wm.myFallDirection = c.direction;
-    messageParser.gyrSense.x = c.gyroX;
-    EXPECT_EQ(CyclesUntilUp(), c.endCycle) << c.direction << " " << c.gyroX;
-    // Ready to walk again from clean state.
-    EXPECT_FALSE(behavior.getUpFromFront || behavior.getUpFromBack);
-    EXPECT_TRUE(behavior.getUpStart);
-    EXPECT_TRUE(behavior.needInitWalk);
-    EXPECT_EQ(behavior.myRole, ROLE_NONE);
-    EXPECT_EQ(behavior.standUpTimer.counter, 0);
-  }
+    const struct {
+        int direction;
+        float gyroX;
+        int endCycle;
+    } cases[] = {
+        {FALL_FORWARD, 0, 100},    {FALL_BACKWARD, 0, 130},   {FALL_FORWARD, -5, 100},
+        {FALL_FORWARD, 5.5f, 201}, {FALL_BACKWARD, -40, 201},
+    };
+    for (const auto& c : cases) {
+        ResetPlayerState();
+        behavior.isFallen = true;
+        wm.myFallDirection = c.direction;
+        messageParser.gyrSense.x = c.gyroX;
+        EXPECT_EQ(CyclesUntilUp(), c.endCycle) << c.direction << " " << c.gyroX;
+        // Ready to walk again from clean state.
+        EXPECT_FALSE(behavior.getUpFromFront || behavior.getUpFromBack);
+        EXPECT_TRUE(behavior.getUpStart);
+        EXPECT_TRUE(behavior.needInitWalk);
+        EXPECT_EQ(behavior.myRole, ROLE_NONE);
+        EXPECT_EQ(behavior.standUpTimer.counter, 0);
+    }
 }
 
 TEST_F(GetUp, FrontScriptAimsAtItsFramesOnSchedule) {
-  wm.myFallDirection = FALL_FORWARD;
-  // Cycle of each new segment, and the hip pitch it aims at from a body
-  // that measures 0 everywhere.
-  const std::vector<std::pair<int, float>> expected = {
-      {1, 0}, {11, 0}, {16, 0}, {21, 0}, {26, 0}, {46, 100}, {66, 100}};
-  std::vector<std::pair<int, float>> starts;
-  for (int k = 1; k <= 99; ++k) {
-    const std::string text = behavior.StandUp();
-    const size_t commands = ParseJointCommands(text).size();
-    if (k <= 75) {
-      EXPECT_EQ(EffectorOrder(text).front(), "lae1") << k;
-      EXPECT_EQ(EffectorOrder(text)[1], "rae1") << k;  // the timed controller's order
-      if (readData.frameCycle == 1) starts.push_back({k, readData.frameDelta[JID_RLEG_3]});
-    } else {
-      EXPECT_EQ(EffectorOrder(text)[1], "lae2") << k;  // the stance's order
+    wm.myFallDirection = FALL_FORWARD;
+    // Cycle of each new segment, and the hip pitch it aims at from a body
+    // that measures 0 everywhere.
+    const std::vector<std::pair<int, float>> expected = {{1, 0},  {11, 0},   {16, 0},  {21, 0},
+                                                         {26, 0}, {46, 100}, {66, 100}};
+    std::vector<std::pair<int, float>> starts;
+    for (int k = 1; k <= 99; ++k) {
+        const std::string text = behavior.StandUp();
+        const size_t commands = ParseJointCommands(text).size();
+        if (k <= 75) {
+            EXPECT_EQ(EffectorOrder(text).front(), "lae1") << k;
+            EXPECT_EQ(EffectorOrder(text)[1], "rae1") << k;  // the timed controller's order
+            if (readData.frameCycle == 1) starts.push_back({k, readData.frameDelta[JID_RLEG_3]});
+        } else {
+            EXPECT_EQ(EffectorOrder(text)[1], "lae2") << k;  // the stance's order
+        }
+        EXPECT_EQ(commands, 20u) << k;
     }
-    EXPECT_EQ(commands, 20u) << k;
-  }
-  EXPECT_EQ(starts, expected);
+    EXPECT_EQ(starts, expected);
 }
 
 TEST_F(GetUp, BackScriptAimsAtItsFramesOnSchedule) {
-  wm.myFallDirection = FALL_BACKWARD;
-  // Ankle pitch separates the frames: 0 in frames 0 and 1 of the back
-  // script and in the crouch, -30 in frame 2.
-  const std::vector<std::pair<int, float>> expected = {
-      {1, 0}, {11, 0}, {21, 0}, {31, 0}, {51, 0}, {61, -30}, {71, -30}, {80, 0}};
-  std::vector<std::pair<int, float>> starts;
-  for (int k = 1; k <= 129; ++k) {
-    const std::string text = behavior.StandUp();
-    const size_t commands = ParseJointCommands(text).size();
-    if (k <= 88) {
-      EXPECT_EQ(commands, 20u) << k;
-      if (readData.frameCycle == 1) starts.push_back({k, readData.frameDelta[JID_LLEG_5]});
-    } else if (k <= 110) {
-      EXPECT_EQ(commands, 22u) << k;  // all joints stopped
-      for (const auto& c : ParseJointCommands(text)) EXPECT_EQ(c.number, 0);
-    } else {
-      EXPECT_EQ(commands, 20u) << k;
-      EXPECT_EQ(EffectorOrder(text)[1], "lae2") << k;
+    wm.myFallDirection = FALL_BACKWARD;
+    // Ankle pitch separates the frames: 0 in frames 0 and 1 of the back
+    // script and in the crouch, -30 in frame 2.
+    const std::vector<std::pair<int, float>> expected = {{1, 0},  {11, 0},   {21, 0},   {31, 0},
+                                                         {51, 0}, {61, -30}, {71, -30}, {80, 0}};
+    std::vector<std::pair<int, float>> starts;
+    for (int k = 1; k <= 129; ++k) {
+        const std::string text = behavior.StandUp();
+        const size_t commands = ParseJointCommands(text).size();
+        if (k <= 88) {
+            EXPECT_EQ(commands, 20u) << k;
+            if (readData.frameCycle == 1) starts.push_back({k, readData.frameDelta[JID_LLEG_5]});
+        } else if (k <= 110) {
+            EXPECT_EQ(commands, 22u) << k;  // all joints stopped
+            for (const auto& c : ParseJointCommands(text)) EXPECT_EQ(c.number, 0);
+        } else {
+            EXPECT_EQ(commands, 20u) << k;
+            EXPECT_EQ(EffectorOrder(text)[1], "lae2") << k;
+        }
     }
-  }
-  // No new segment at 56: the frame-1 segment begun at 51 runs on.
-  EXPECT_EQ(starts, expected);
+    // No new segment at 56: the frame-1 segment begun at 51 runs on.
+    EXPECT_EQ(starts, expected);
 }
 
 TEST_F(GetUp, FirstCycleAimsAtFrameZeroWhateverTheControllerWasDoing) {
-  wm.myFallDirection = FALL_BACKWARD;
-  SetMeasuredAngle(JID_RARM_1, 10);
-  readData.frameFinished = false;
-  readData.frameCycle = 3;
-  for (float& d : readData.frameDelta) d = 55;
-  behavior.StandUp();
-  EXPECT_FLOAT_EQ(readData.frameDelta[JID_RARM_1], aStandUpBackward[0].slot[AS_RAJ1] - 10);
-  EXPECT_FLOAT_EQ(readData.frameDelta[JID_HEAD_1], 0);
-  EXPECT_EQ(readData.frameCycle, 1);
+    wm.myFallDirection = FALL_BACKWARD;
+    SetMeasuredAngle(JID_RARM_1, 10);
+    readData.frameFinished = false;
+    readData.frameCycle = 3;
+    for (float& d : readData.frameDelta) d = 55;
+    behavior.StandUp();
+    EXPECT_FLOAT_EQ(readData.frameDelta[JID_RARM_1], aStandUpBackward[0].slot[AS_RAJ1] - 10);
+    EXPECT_FLOAT_EQ(readData.frameDelta[JID_HEAD_1], 0);
+    EXPECT_EQ(readData.frameCycle, 1);
 }
 
 TEST_F(GetUp, NoKnownSideStopsAllJointsAndGivesUp) {
-  wm.myFallDirection = FALL_NONE;
-  const std::string text = behavior.StandUp();
-  const auto commands = ParseJointCommands(text);
-  ASSERT_EQ(commands.size(), 22u);
-  for (const auto& c : commands) EXPECT_EQ(c.number, 0);
-  EXPECT_FALSE(behavior.isFallen);
-  EXPECT_EQ(behavior.standUpTimer.counter, 0);
+    wm.myFallDirection = FALL_NONE;
+    const std::string text = behavior.StandUp();
+    const auto commands = ParseJointCommands(text);
+    ASSERT_EQ(commands.size(), 22u);
+    for (const auto& c : commands) EXPECT_EQ(c.number, 0);
+    EXPECT_FALSE(behavior.isFallen);
+    EXPECT_EQ(behavior.standUpTimer.counter, 0);
 }
 
 TEST_F(GetUp, SideIsReadOnlyInTheFirstFiveCalls) {
-  const int sequence[] = {FALL_BACKWARD, FALL_BACKWARD, FALL_BACKWARD, FALL_BACKWARD,
-                          FALL_BACKWARD, FALL_FORWARD};
-  for (int direction : sequence) {
-    wm.myFallDirection = direction;
+    const int sequence[] = {FALL_BACKWARD, FALL_BACKWARD, FALL_BACKWARD, FALL_BACKWARD, FALL_BACKWARD, FALL_FORWARD};
+    for (int direction : sequence) {
+        wm.myFallDirection = direction;
+        behavior.StandUp();
+    }
+    EXPECT_TRUE(behavior.getUpFromBack);
+    EXPECT_FALSE(behavior.getUpFromFront);  // the sixth call does not look
+    // A front seen in the second call takes over, the count running on.
+    ResetPlayerState();
+    behavior.isFallen = true;
+    wm.myFallDirection = FALL_BACKWARD;
     behavior.StandUp();
-  }
-  EXPECT_TRUE(behavior.getUpFromBack);
-  EXPECT_FALSE(behavior.getUpFromFront);  // the sixth call does not look
-  // A front seen in the second call takes over, the count running on.
-  ResetPlayerState();
-  behavior.isFallen = true;
-  wm.myFallDirection = FALL_BACKWARD;
-  behavior.StandUp();
-  wm.myFallDirection = FALL_FORWARD;
-  behavior.StandUp();
-  EXPECT_TRUE(behavior.getUpFromFront && behavior.getUpFromBack);
-  EXPECT_EQ(behavior.motionCycle, 2);
-  for (int k = 3; k <= 100; ++k) behavior.StandUp();
-  EXPECT_FALSE(behavior.isFallen);  // ended on the front script's settle cycle
+    wm.myFallDirection = FALL_FORWARD;
+    behavior.StandUp();
+    EXPECT_TRUE(behavior.getUpFromFront && behavior.getUpFromBack);
+    EXPECT_EQ(behavior.motionCycle, 2);
+    for (int k = 3; k <= 100; ++k) behavior.StandUp();
+    EXPECT_FALSE(behavior.isFallen);  // ended on the front script's settle cycle
 }
 
 TEST_F(GetUp, FallWatchFirstSeesTheFallThenTheBodyLyingStill) {
-  behavior.isFallen = false;
-  wm.footForceSum = 280;  // both feet loaded: standing
-  behavior.doJudgeFallDown();
-  EXPECT_FALSE(behavior.isFalling);
-  wm.footForceSum = 5;  // no weight on the feet
-  behavior.doJudgeFallDown();
-  EXPECT_TRUE(behavior.isFalling);
-  EXPECT_FALSE(behavior.isFallen);
-  wm.gyrAverage = Vector3(100, 0, 0);  // still tumbling
-  behavior.doJudgeFallDown();
-  EXPECT_FALSE(behavior.isFallen);
-  wm.gyrAverage = Vector3(10, 0, 0);
-  behavior.doJudgeFallDown();
-  EXPECT_TRUE(behavior.isFallen);
+    behavior.isFallen = false;
+    wm.footForceSum = 280;  // both feet loaded: standing
+    behavior.doJudgeFallDown();
+    EXPECT_FALSE(behavior.isFalling);
+    wm.footForceSum = 5;  // no weight on the feet
+    behavior.doJudgeFallDown();
+    EXPECT_TRUE(behavior.isFalling);
+    EXPECT_FALSE(behavior.isFallen);
+    wm.gyrAverage = Vector3(100, 0, 0);  // still tumbling
+    behavior.doJudgeFallDown();
+    EXPECT_FALSE(behavior.isFallen);
+    wm.gyrAverage = Vector3(10, 0, 0);
+    behavior.doJudgeFallDown();
+    EXPECT_TRUE(behavior.isFallen);
 }

@@ -82,9 +82,8 @@ TEST_F(WorldModelBalance, FallingThresholds) {
         bool falling;
     };
     const Case cases[] = {
-        {59.9f, 1050.1f, true}, {60, 2000, false},  {59, 1050, false},
-        {29.9f, 900.1f, true},  {30, 1000, false},  {29, 900, false},
-        {11.9f, 0, true},       {12, 0, false},     {280, 5000, false},
+        {59.9f, 1050.1f, true}, {60, 2000, false}, {59, 1050, false}, {29.9f, 900.1f, true}, {30, 1000, false},
+        {29, 900, false},       {11.9f, 0, true},  {12, 0, false},    {280, 5000, false},
     };
     for (const Case& c : cases) {
         w.footForceSum = c.footForce;
@@ -134,7 +133,8 @@ TEST_F(WorldModelBalance, LyingStillAndOnWhichSide) {
         float leftY, rightY;
         int direction;
     };
-    const Case cases[] = {{0.03f, 0.01f, FALL_FORWARD}, {0.02f, -0.02f, FALL_BACKWARD}, {-0.01f, -0.04f, FALL_BACKWARD}};
+    const Case cases[] = {
+        {0.03f, 0.01f, FALL_FORWARD}, {0.02f, -0.02f, FALL_BACKWARD}, {-0.01f, -0.04f, FALL_BACKWARD}};
     for (const Case& c : cases) {
         WorldModel fresh;
         fresh.frpAverageLc = Vector3(0, c.leftY, 0);

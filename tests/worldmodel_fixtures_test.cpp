@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <cmath>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -84,12 +84,11 @@ TEST_P(WorldModelOnRecordedStand, FixStaysAtThePlacement) {
     EXPECT_LT(Errors::Worst(e.heading), 10) << e.Summary();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, WorldModelOnRecordedStand,
-    testing::Values(StandCase{"a_stand", TI_LEFT, -3, 0, 0},
-                    StandCase{"d_right_kvtn2", TI_RIGHT, -3, 0, 0},
-                    StandCase{"c_three_kvtn2", TI_LEFT, -1.2, -0.5, 45},
-                    StandCase{"c_three_kvtn3", TI_LEFT, -1.2, 0.5, -45}));
+INSTANTIATE_TEST_SUITE_P(Fixtures, WorldModelOnRecordedStand,
+                         testing::Values(StandCase{"a_stand", TI_LEFT, -3, 0, 0},
+                                         StandCase{"d_right_kvtn2", TI_RIGHT, -3, 0, 0},
+                                         StandCase{"c_three_kvtn2", TI_LEFT, -1.2, -0.5, 45},
+                                         StandCase{"c_three_kvtn3", TI_LEFT, -1.2, 0.5, -45}));
 
 }  // namespace
 
@@ -182,8 +181,7 @@ TEST_P(WorldModelOnThreePlayers, TracksBallAndTeammate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, WorldModelOnThreePlayers,
-                         testing::Values(ThreeCase{"c_three_kvtn2", 2, 3},
-                                         ThreeCase{"c_three_kvtn3", 3, 2}));
+                         testing::Values(ThreeCase{"c_three_kvtn2", 2, 3}, ThreeCase{"c_three_kvtn3", 3, 2}));
 
 // The robot of b_fall is tipped over backwards by its replies and ends on
 // its back; a_stand's robot stands throughout.

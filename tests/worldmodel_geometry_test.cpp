@@ -68,11 +68,10 @@ TEST(WorldModelConversions, SeparationOfTwoSightings) {
         float d1, t1, d2, t2, gap, apart;
     };
     const Case cases[] = {
-        {3, 30, 4, -60, 90, 5},     // across the centre the bearings add up
-        {3, 50, 4, -40, 90, 5},
-        {3, 100, 4, 10, 90, 5},     // same side: their difference
-        {2, 10, 2, 10, 0, 0},       // the same point
-        {0, 0, 2.5f, 40, 40, 2.5f}, // one of them at the camera
+        {3, 30, 4, -60, 90, 5},                              // across the centre the bearings add up
+        {3, 50, 4, -40, 90, 5},     {3, 100, 4, 10, 90, 5},  // same side: their difference
+        {2, 10, 2, 10, 0, 0},                                // the same point
+        {0, 0, 2.5f, 40, 40, 2.5f},                          // one of them at the camera
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(BearingGap(c.t1, c.t2), c.gap);
@@ -107,17 +106,25 @@ TEST(WorldModelLandmarks, NearestLandmarkAndItsPartner) {
         {"partner across the centre", {{VO_G1R, Polar(9, 10, 2)}, {VO_G2R, Polar(9, -15, 2)}}, VO_G1R, VO_G2R},
         {"partner is the nearest across the centre, not the nearest overall",
          {{VO_F2R, Polar(9, -5, -2)}, {VO_G1R, Polar(9, 8, 2)}, {VO_G2R, Polar(9, -6, 2)}, {VO_F1R, Polar(9, 30, -2)}},
-         VO_F2R, VO_G1R},
+         VO_F2R,
+         VO_G1R},
         {"no landmark across: the nearest on the same side",
-         {{VO_F2R, Polar(9, 5, -2)}, {VO_G1R, Polar(9, 30, 2)}, {VO_G2R, Polar(9, 20, 2)}}, VO_F2R, VO_G2R},
+         {{VO_F2R, Polar(9, 5, -2)}, {VO_G1R, Polar(9, 30, 2)}, {VO_G2R, Polar(9, 20, 2)}},
+         VO_F2R,
+         VO_G2R},
         {"equal bearings: the lower object first",
-         {{VO_G2L, Polar(9, 12, 2)}, {VO_F1R, Polar(9, -12, -2)}}, VO_F1R, VO_G2L},
+         {{VO_G2L, Polar(9, 12, 2)}, {VO_F1R, Polar(9, -12, -2)}},
+         VO_F1R,
+         VO_G2L},
         {"equal partners: the lower object",
-         {{VO_F1L, Polar(9, 3, -2)}, {VO_G2R, Polar(9, -20, 2)}, {VO_G1L, Polar(9, -20, 2)}}, VO_F1L, VO_G1L},
+         {{VO_F1L, Polar(9, 3, -2)}, {VO_G2R, Polar(9, -20, 2)}, {VO_G1L, Polar(9, -20, 2)}},
+         VO_F1L,
+         VO_G1L},
         {"vertical angle exactly 0 is not seen",
-         {{VO_G1R, Polar(9, 2, 0)}, {VO_G2R, Polar(9, -15, 2)}, {VO_F1R, Polar(9, 25, -2)}}, VO_G2R, VO_F1R},
-        {"bearing exactly 0 takes no part",
-         {{VO_G1R, Polar(9, 0, 2)}, {VO_G2R, Polar(9, -15, 2)}}, VO_G2R, VO_NONE},
+         {{VO_G1R, Polar(9, 2, 0)}, {VO_G2R, Polar(9, -15, 2)}, {VO_F1R, Polar(9, 25, -2)}},
+         VO_G2R,
+         VO_F1R},
+        {"bearing exactly 0 takes no part", {{VO_G1R, Polar(9, 0, 2)}, {VO_G2R, Polar(9, -15, 2)}}, VO_G2R, VO_NONE},
         {"only a landmark dead ahead", {{VO_G1R, Polar(9, 0, 2)}}, VO_NONE, VO_NONE},
     };
     for (const ChoiceCase& c : cases) {
@@ -165,15 +172,13 @@ TEST(WorldModelTriangle, BaseRepair) {
         float dA, dB, base, repaired;
     };
     const Case cases[] = {
-        {3, 4, 5, 5},         // a true triangle is kept
-        {1, 1.5f, 2.1f, 2.1f},
-        {1, 0.8f, 2.1f, 1.8f},  // too long a base: cut to the sum
-        {9, 5, 2.1f, 4},        // too short: raised to the difference
-        {5, 9, 2.1f, 4},
-        {9, 8, 2.1f, 2.1f},
-        {0, 0, 2.1f, 0},
+        {3, 4, 5, 5},                                  // a true triangle is kept
+        {1, 1.5f, 2.1f, 2.1f}, {1, 0.8f, 2.1f, 1.8f},  // too long a base: cut to the sum
+        {9, 5, 2.1f, 4},                               // too short: raised to the difference
+        {5, 9, 2.1f, 4},       {9, 8, 2.1f, 2.1f},    {0, 0, 2.1f, 0},
     };
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(RepairTriangleBase(c.dA, c.dB, c.base), c.repaired) << c.dA << " " << c.dB;
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(RepairTriangleBase(c.dA, c.dB, c.base), c.repaired) << c.dA << " " << c.dB;
 }
 
 TEST(WorldModelTriangle, DistanceFromTheBaseLine) {

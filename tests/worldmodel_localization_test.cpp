@@ -72,9 +72,9 @@ TEST_F(WorldModelLocalization, EveryPairFindsThePoseOnBothSides) {
     for (TTeamIndex side : {TI_LEFT, TI_RIGHT}) {
         for (const Pose& pose : kPoses) {
             for (const auto& pair : pairs) {
-                SCOPED_TRACE(testing::Message() << SideName(side) << " side at (" << pose.x << ", " << pose.y
-                                                << ") facing " << pose.heading << " pan " << pose.pan
-                                                << ", pair " << pair[0] << "/" << pair[1]);
+                SCOPED_TRACE(testing::Message()
+                             << SideName(side) << " side at (" << pose.x << ", " << pose.y << ") facing "
+                             << pose.heading << " pan " << pose.pan << ", pair " << pair[0] << "/" << pair[1]);
                 ResetPerception();
                 PlayOn(side);
                 SetHead(pose.pan, 0);
@@ -112,8 +112,8 @@ TEST_F(WorldModelLocalization, TheNearestLandmarksAreChosenFromAFullView) {
             fresh.gyroHeading = float(pose.heading);
             fresh.UpdateWorldModel();
             if (messageParser.visionSenseMap.size() == 1) continue;  // only the ball record
-            SCOPED_TRACE(testing::Message() << SideName(side) << " (" << pose.x << ", " << pose.y << ") facing "
-                                            << pose.heading);
+            SCOPED_TRACE(testing::Message()
+                         << SideName(side) << " (" << pose.x << ", " << pose.y << ") facing " << pose.heading);
             ASSERT_TRUE(fresh.CanDoLocalizationDirectly());
             EXPECT_NEAR(fresh.GetMyCoordinate().x(), pose.x, 0.05);
             EXPECT_NEAR(fresh.GetMyCoordinate().y(), pose.y, 0.05);
@@ -130,7 +130,7 @@ struct OneLandmarkCase {
 TEST_F(WorldModelLocalization, OneLandmarkWithTheGyroHeading) {
     const OneLandmarkCase cases[] = {
         {TI_LEFT, {-3, 0, 0, 0}, VO_G1R},        {TI_LEFT, {5, 2, 30, 15}, VO_F1R},
-        {TI_LEFT, {-8, -3, 180, 0}, VO_G2L},     {TI_LEFT, {9.5, 6.2, 45, 0}, VO_F1R},   // within 2 m
+        {TI_LEFT, {-8, -3, 180, 0}, VO_G2L},     {TI_LEFT, {9.5, 6.2, 45, 0}, VO_F1R},  // within 2 m
         {TI_LEFT, {-6, 3, 150, -30}, VO_F1L},    {TI_RIGHT, {-3, 0, 0, 0}, VO_G2L},
         {TI_RIGHT, {6, -4, -60, 30}, VO_F1L},    {TI_RIGHT, {-9, 2, 150, 0}, VO_F1R},
         {TI_RIGHT, {-9.8, 1.5, 170, 0}, VO_G2R},  // within 2 m
@@ -313,14 +313,10 @@ TEST_F(WorldModelLocalization, DegenerateReadingsKeepTheLastValues) {
         float distance, theta, phi;
     };
     const Poison poisons[] = {
-        {"post at distance 0", VO_G1R, 0, 5, 3},
-        {"both posts at distance 0", VO_G2R, 0, -5, 3},
-        {"NaN distance", VO_G1R, nan, 5, 3},
-        {"infinite distance", VO_G2R, inf, -5, 3},
-        {"NaN bearing", VO_G1R, 10, nan, 3},
-        {"infinite bearing", VO_G1R, 10, inf, 3},
-        {"NaN elevation", VO_G1R, 10, 5, nan},
-        {"NaN ball", VO_BALL, nan, nan, nan},
+        {"post at distance 0", VO_G1R, 0, 5, 3},  {"both posts at distance 0", VO_G2R, 0, -5, 3},
+        {"NaN distance", VO_G1R, nan, 5, 3},      {"infinite distance", VO_G2R, inf, -5, 3},
+        {"NaN bearing", VO_G1R, 10, nan, 3},      {"infinite bearing", VO_G1R, 10, inf, 3},
+        {"NaN elevation", VO_G1R, 10, 5, nan},    {"NaN ball", VO_BALL, nan, nan, nan},
         {"infinite ball", VO_BALL, inf, 10, -20},
     };
     for (const Poison& p : poisons) {
@@ -407,11 +403,11 @@ TEST_F(WorldModelLocalization, GyroHeadingIntegration) {
     };
     // Each cycle adds the mean of the last two rates times 20 ms.
     const Step steps[] = {
-        {10, PM_PLAY_ON, 0.1f},       // (10 + 0) * 0.01
-        {20, PM_PLAY_ON, 0.4f},       // + (20 + 10) * 0.01
-        {-40, PM_PLAY_ON, 0.2f},      // + (-40 + 20) * 0.01
-        {0, PM_WE_SCORED, -0.4f},     // back to 0 after a goal, then + (0 - 40) * 0.01
-        {100, PM_THEY_SCORED, 1},     // 0 + (100 + 0) * 0.01
+        {10, PM_PLAY_ON, 0.1f},    // (10 + 0) * 0.01
+        {20, PM_PLAY_ON, 0.4f},    // + (20 + 10) * 0.01
+        {-40, PM_PLAY_ON, 0.2f},   // + (-40 + 20) * 0.01
+        {0, PM_WE_SCORED, -0.4f},  // back to 0 after a goal, then + (0 - 40) * 0.01
+        {100, PM_THEY_SCORED, 1},  // 0 + (100 + 0) * 0.01
         {100, PM_PLAY_ON, 3},
     };
     for (const Step& s : steps) {

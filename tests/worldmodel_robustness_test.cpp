@@ -3,9 +3,9 @@
 // huge values, infinities and "nan" (which the number reader accepts).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <random>
-#include <cctype>
 
 #include "perception/parsemessage.h"
 #include "tests/support/fixtures.h"
@@ -23,7 +23,9 @@ std::string Spoil(const std::string& message, std::mt19937& random, double chanc
     static const char* const awkward[] = {"0", "-0.00", "nan", "inf", "-inf", "1e38", "-1e38", "1e-38", "0.01", "180"};
     std::uniform_real_distribution<double> coin(0, 1);
     std::uniform_int_distribution<int> pick(0, sizeof(awkward) / sizeof(awkward[0]) - 1);
-    auto digit = [&](std::size_t i) { return i < message.size() && std::isdigit(static_cast<unsigned char>(message[i])); };
+    auto digit = [&](std::size_t i) {
+        return i < message.size() && std::isdigit(static_cast<unsigned char>(message[i]));
+    };
     std::string out;
     std::size_t i = 0;
     while (i < message.size()) {

@@ -230,8 +230,10 @@ TEST_F(WorldModelTracking, RankInTheRaceToTheBall) {
         {"a back player still at the back", {{6, nearBall, 2.0}}, 1, "index=index6\n"},
         {"a back player up the field", {{9, nearBall, 2.2}}, 2, "index++\n"},
         {"number 4 counts wherever it is", {{4, nearBall, -8}}, 2, "index++\n"},
-        {"several", {{1, nearBall, 0}, {3, nearBall, 0}, {5, nearBall, 0}, {7, nearBall, 4}, {8, farFromBall, 4}},
-         3, "index++\nindex=index5\nindex++\n"},
+        {"several",
+         {{1, nearBall, 0}, {3, nearBall, 0}, {5, nearBall, 0}, {7, nearBall, 4}, {8, farFromBall, 4}},
+         3,
+         "index++\nindex=index5\nindex++\n"},
     };
     for (const Case& c : cases) {
         ResetPerception();

@@ -7,9 +7,7 @@
 
 namespace {
 
-bool IsFinite(const FRPerceptor::Triple& t) {
-    return std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.z);
-}
+bool IsFinite(const FRPerceptor::Triple& t) { return std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.z); }
 
 Vector3 ToVector(const FRPerceptor::Triple& t) { return Vector3(t.x, t.y, t.z); }
 

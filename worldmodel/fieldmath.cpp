@@ -15,9 +15,7 @@ Vector3 RotateHeadToField(const Vector3& l, float psi, float rho) {
                    -double(sr) * l.x() + double(cr) * l.z());
 }
 
-float BearingGap(float a, float b) {
-    return a * b < 0 ? std::fabs(a) + std::fabs(b) : std::fabs(a - b);
-}
+float BearingGap(float a, float b) { return a * b < 0 ? std::fabs(a) + std::fabs(b) : std::fabs(a - b); }
 
 float SightingSeparation(float d1, float theta1, float d2, float theta2) {
     const float squares = d1 * d1 + d2 * d2;

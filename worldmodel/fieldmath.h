@@ -22,6 +22,4 @@ float BearingGap(float a, float b);
 // push the radicand of two nearly coincident points just below zero.
 float SightingSeparation(float d1, float theta1, float d2, float theta2);
 
-inline bool IsFinite(const Vector3& v) {
-    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
-}
+inline bool IsFinite(const Vector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }

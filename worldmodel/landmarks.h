@@ -21,10 +21,8 @@ struct LandmarkSpot {
 };
 
 constexpr LandmarkSpot kLandmarkSpots[kLandmarkCount] = {
-    {VO_F1L, -1, +1, false}, {VO_F2L, -1, -1, false},
-    {VO_F1R, +1, +1, false}, {VO_F2R, +1, -1, false},
-    {VO_G1L, -1, +1, true},  {VO_G2L, -1, -1, true},
-    {VO_G1R, +1, +1, true},  {VO_G2R, +1, -1, true},
+    {VO_F1L, -1, +1, false}, {VO_F2L, -1, -1, false}, {VO_F1R, +1, +1, false}, {VO_F2R, +1, -1, false},
+    {VO_G1L, -1, +1, true},  {VO_G2L, -1, -1, true},  {VO_G1R, +1, +1, true},  {VO_G2R, +1, -1, true},
 };
 
 inline bool IsLandmark(VisionObject o) { return o >= VO_F1L && o <= VO_G2R; }

@@ -21,9 +21,7 @@ const VisionSense& ReadOf(const std::map<VisionObject, VisionSense>& table, Visi
 
 }  // namespace
 
-bool WorldModel::IsLeftFieldFlag(VisionObject o) {
-    return IsLandmark(o) && kLandmarkSpots[o].xSign < 0;
-}
+bool WorldModel::IsLeftFieldFlag(VisionObject o) { return IsLandmark(o) && kLandmarkSpots[o].xSign < 0; }
 
 float WorldModel::ConvertAngleIntoRadian(float degrees) { return float(degrees * kPiApprox / 180); }
 

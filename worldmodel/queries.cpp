@@ -115,7 +115,7 @@ bool WorldModel::IsBallInMyOwnPenaltyArea() {
     // Distances from landmarks of the far end (and the near corner flags)
     // beyond which the ball must lie inside our penalty area.
     const float sideGap = fieldWidth / 2 - penaltyWidth / 2;  // touch line to penalty area
-    const float depth = fieldLength - penaltyLength;           // far goal line to penalty area
+    const float depth = fieldLength - penaltyLength;          // far goal line to penalty area
     const float farCorner = std::sqrt(sideGap * sideGap + depth * depth);
     const EndLandmarks* farEnd = teamIndex == TI_LEFT ? &kRightEnd : teamIndex == TI_RIGHT ? &kLeftEnd : nullptr;
     const EndLandmarks* nearEnd = teamIndex == TI_LEFT ? &kLeftEnd : teamIndex == TI_RIGHT ? &kRightEnd : nullptr;

@@ -23,9 +23,9 @@ public:
     static constexpr int kGyroHistoryLength = 30;  // cycles smoothed, 0.6 s
     static constexpr int kFootHistoryLength = 30;
     static constexpr int kBalanceSlots = 5;
-    static constexpr int kTrackedTeammates = 9;    // uniform numbers 1 to 9
+    static constexpr int kTrackedTeammates = 9;  // uniform numbers 1 to 9
     static constexpr int kTrackSlots = 22;
-    static constexpr int kTrackReadSlot = 21;      // the slot read back
+    static constexpr int kTrackReadSlot = 21;  // the slot read back
 
     GYRSensor gyrHistory[kGyroHistoryLength];
     Vector3 gyrAverage;
@@ -57,9 +57,9 @@ public:
     int myFallDirection;
     bool isLocalized;
     std::map<VisionObject, VisionSense> sightingMemory;  // last 0.5 s of vision
-    VisionObject referenceFlag;  // landmark the last fix was built on
-    float myDistanceToBall;      // horizontal, from the head
-    float yawRateWindow[4];      // gyro z rates, oldest first
+    VisionObject referenceFlag;                          // landmark the last fix was built on
+    float myDistanceToBall;                              // horizontal, from the head
+    float yawRateWindow[4];                              // gyro z rates, oldest first
     float gyroMagnitudeHistory[kBalanceSlots];
     int balanceSlot;
     float footForceHistory[kBalanceSlots];

@@ -16,9 +16,9 @@ void ResetPlayerState();
 void SetMeasuredAngle(JointID joint, float degrees);
 
 struct JointCommandText {
-  std::string effector;
-  std::string value;  // exactly as written
-  double number;
+    std::string effector;
+    std::string value;  // exactly as written
+    double number;
 };
 // Splits "(lae1 0.5)(lae2 -0)..." into its commands; anything that is not a
 // well-formed "(name value)" list ends the parse with `ok` false.

@@ -8,11 +8,11 @@
 
 class TeamNameForTest {
 public:
-  explicit TeamNameForTest(const std::string& name) : saved(agent.GetTeamName()) { agent.SetTeamName(name); }
-  ~TeamNameForTest() { agent.SetTeamName(saved); }
-  TeamNameForTest(const TeamNameForTest&) = delete;
-  TeamNameForTest& operator=(const TeamNameForTest&) = delete;
+    explicit TeamNameForTest(const std::string& name) : saved(agent.GetTeamName()) { agent.SetTeamName(name); }
+    ~TeamNameForTest() { agent.SetTeamName(saved); }
+    TeamNameForTest(const TeamNameForTest&) = delete;
+    TeamNameForTest& operator=(const TeamNameForTest&) = delete;
 
 private:
-  std::string saved;
+    std::string saved;
 };
