@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
+echo "== format"
+scripts/format.sh --check
 jobs=$(nproc)
 for cfg in release asan; do
   echo "== $cfg build"

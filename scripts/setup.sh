@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libboost-dev libsexp-dev
-          googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev)
+          googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+          clang-format)
 
 missing=()
 for p in "${packages[@]}"; do
