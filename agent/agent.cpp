@@ -166,6 +166,8 @@ void Agent::Run() {
         RecordL.OpenFileStream("Record" + digit);
     }
     OutputInitData();
+    // Every position the player works with follows from the field.
+    std::cout << "\tfield:" << FieldSizeText(wm.GetFieldSize()) << std::endl;
     messageParser.ParseMessageInit();
 
     std::string msg;

@@ -5,10 +5,11 @@
 
 #include "agent/agent.h"
 #include "agent/agentconnection.h"
+#include "worldmodel/worldmodel.h"
 
 namespace {
 
-enum class Kind { Help, Host, Unum, Beam, Team, Delay, Port, Sync, Record };
+enum class Kind { Help, Host, Unum, Beam, Team, Delay, Port, Sync, Record, Field };
 
 struct Option {
     const char* name;   // what the argument is compared with
@@ -33,6 +34,8 @@ const Option kOptions[] = {
     {"--sync", 6, 6, true, Kind::Sync, "--sync           end every reply with (syn), for a server in agent-sync mode"},
     {"--record=", 9, 9, false, Kind::Record,
      "--record=FILE    copy every message received to FILE, one per line (practice_field --replay=FILE plays it back)"},
+    {"--field=", 8, 8, false, Kind::Field,
+     "--field=LxW[xG]  field length and width (and goal width) in metres (default 21x14x2.1; 30x20 for 0.7 servers)"},
 };
 
 bool Matches(const Option& option, const std::string& arg) {
@@ -64,6 +67,13 @@ bool Valid(Kind kind, const std::string& value, std::ostream& err, const char* n
             err << "error: option " << name << " needs a port number from 1 to 65535, got '" << value << "'"
                 << std::endl;
             return false;
+        case Kind::Field: {
+            FieldSize size = kStandardField;
+            if (ReadFieldSize(value, size)) return true;
+            err << "error: option " << name << " needs LxW or LxWxG in metres, such as 30x20, got '" << value << "'"
+                << std::endl;
+            return false;
+        }
         default: return true;
     }
 }
@@ -76,6 +86,9 @@ void PrintHelp(std::ostream& out) {
 }
 
 OptionsOutcome ReadOptions(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    // A start position chosen by the uniform number depends on the field, so
+    // a later --field= chooses it again.
+    bool numberRead = false;
     // The program name is examined too; it simply matches nothing.
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -99,7 +112,10 @@ OptionsOutcome ReadOptions(int argc, char** argv, std::ostream& out, std::ostrea
             if (!Valid(option.kind, value, err, option.name)) return kOptionsRejected;
             switch (option.kind) {
                 case Kind::Host: agentConnection.SetHostIP(value); break;
-                case Kind::Unum: agent.SetPlayerID(value); break;
+                case Kind::Unum:
+                    agent.SetPlayerID(value);
+                    numberRead = true;
+                    break;
                 case Kind::Beam: agent.SetBeamPos(value); break;
                 case Kind::Team: agent.SetTeamName(value); break;
                 case Kind::Delay: agent.SetDelayTime(value); break;
@@ -110,6 +126,13 @@ OptionsOutcome ReadOptions(int argc, char** argv, std::ostream& out, std::ostrea
                         return kOptionsRejected;
                     }
                     break;
+                case Kind::Field: {
+                    FieldSize size = kStandardField;
+                    ReadFieldSize(value, size);
+                    wm.SetFieldSize(size);
+                    if (numberRead) agent.SetPlayerID(std::to_string(agent.GetPlayID()));
+                    break;
+                }
                 default: break;
             }
             break;

@@ -22,15 +22,21 @@ constexpr float kStanceHipHeight = 0.175f;
 constexpr int kFallDirectionCycles = 5;
 
 // Kick-off positions by uniform number, in the server's beam frame (metres,
-// own half at negative x). Player 1 keeps goal, 2 and 3 wait next to the
-// centre spot for the kick-off, the others spread over the own half.
+// own half at negative x), laid out on the standard field. Player 1 keeps
+// goal half a metre in front of the goal line, 2 and 3 wait next to the
+// centre spot for the kick-off and 4 just behind them; the others spread
+// over the own half and are stretched with it.
 struct BeamPosition {
     float x, y;
+    FieldAnchor anchor;
 };
+constexpr FieldAnchor kCentre = FieldAnchor::CentreSpot, kGoalLine = FieldAnchor::OwnGoalLine,
+                      kStretched = FieldAnchor::Stretched;
 constexpr BeamPosition kBeamPositions[] = {
-    {-6, 8},  // no valid number
-    {-10, 0}, {-0.25f, 2.5f}, {-0.35f, 0},    {-1.5f, -2}, {-7, 1.5f}, {-9, -1.5f},
-    {-5, 0},  {-8.2f, 2.2f},  {-7.2f, -2.2f}, {-7, 3},     {-7, -3},
+    {-6, 8, kStretched},  // no valid number
+    {-10, 0, kGoalLine},        {-0.25f, 2.5f, kCentre}, {-0.35f, 0, kCentre}, {-1.5f, -2, kCentre},
+    {-7, 1.5f, kStretched},     {-9, -1.5f, kStretched}, {-5, 0, kStretched},  {-8.2f, 2.2f, kStretched},
+    {-7.2f, -2.2f, kStretched}, {-7, 3, kStretched},     {-7, -3, kStretched},
 };
 constexpr int kPlayersPerTeam = 11;
 
@@ -122,9 +128,12 @@ std::string SoccerbotBehavior::Play() {
 std::string SoccerbotBehavior::SetBeamCoordinate() {
     std::cout << "beam!" << std::endl;
     const int number = wm.GetMyNumber();
-    const BeamPosition& at = kBeamPositions[number >= 1 && number <= kPlayersPerTeam ? number : 0];
+    const BeamPosition& spot = kBeamPositions[number >= 1 && number <= kPlayersPerTeam ? number : 0];
+    // Placed in double precision and written as single: on the standard
+    // field the numbers come out exactly as laid out.
+    const FieldPoint at = PlaceOnField({spot.x, spot.y}, spot.anchor, wm.GetFieldSize());
     std::ostringstream beam;
-    beam << "(beam " << at.x << " " << at.y << " " << 0 << ")";
+    beam << "(beam " << float(at.x) << " " << float(at.y) << " " << 0 << ")";
     return beam.str();
 }
 

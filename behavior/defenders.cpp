@@ -169,7 +169,7 @@ std::string SoccerbotBehavior::LinebackerAction() {
 }
 
 void SoccerbotBehavior::LinebackerBackToPositionSolution() {
-    const FieldPoint post = LinebackerPost(wm.GetMyNumber());
+    const FieldPoint post = PlaceOnField(LinebackerPost(wm.GetMyNumber()), FieldAnchor::Stretched, wm.GetFieldSize());
     linebackerAtPosition = false;
     bool handled = false;
 

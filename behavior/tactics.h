@@ -8,6 +8,7 @@
 
 #include "behavior/agentstrategy.h"
 #include "perception/types.h"
+#include "worldmodel/fieldsize.h"
 
 // The role of a field player by its rank in distance to the ball among
 // itself and the teammates it sees (1 = closest).
@@ -25,12 +26,8 @@ enum ReportCondition {
 // while our side is not known, and for roles that have no code.
 std::string RoleCode(Role role, TTeamIndex side, ReportCondition condition);
 
-// A point of the own frame, metres.
-struct FieldPoint {
-    double x, y;
-};
-
-// Where a linebacker of this uniform number holds.
+// Where a linebacker of this uniform number holds on the standard field
+// (stretched to the field in play by PlaceOnField).
 FieldPoint LinebackerPost(int number);
 
 // Direction from (mx, my) to (tx, ty) against the field's x axis, degrees.

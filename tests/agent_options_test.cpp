@@ -8,6 +8,7 @@
 #include "agent/agent.h"
 #include "agent/agentconnection.h"
 #include "agent/options.h"
+#include "worldmodel/worldmodel.h"
 
 namespace {
 
@@ -107,9 +108,59 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PrintHelp, OneLinePerOption) {
     std::ostringstream out;
     PrintHelp(out);
-    for (const char* option :
-         {"--help", "--host=", "--Unum=", "--beam=", "--team", "--delay=", "--port=", "--sync", "--record="})
+    for (const char* option : {"--help", "--host=", "--Unum=", "--beam=", "--team", "--delay=", "--port=", "--sync",
+                               "--record=", "--field="})
         EXPECT_NE(out.str().find("\n  " + std::string(option)), std::string::npos) << option;
+}
+
+// The field size goes to the world model; a start position chosen by the
+// uniform number follows the field whichever of the two options comes first.
+TEST(ReadOptionsField, SetsTheFieldAndTheNumbersStartPosition) {
+    struct Case {
+        std::vector<std::string> args;
+        OptionsOutcome outcome;
+        float length, width, goalWidth;
+        double x, y;  // start position
+    };
+    // clang-format off
+    const Case cases[] = {
+        {{"--Unum=1"},                              kOptionsStart,    21, 14, 2.1f, -10.5, 0},
+        {{"--field=30x20", "--Unum=1"},             kOptionsStart,    30, 20, 2.1f, -15, 0},
+        {{"--Unum=1", "--field=30x20"},             kOptionsStart,    30, 20, 2.1f, -15, 0},
+        {{"--Unum=3", "--field=30x20"},             kOptionsStart,    30, 20, 2.1f, -12, -2.1f / 2},
+        {{"--Unum=3", "--field=30x20x3"},           kOptionsStart,    30, 20, 3,    -12, -1.5},
+        {{"--Unum=4", "--field=30x20"},             kOptionsStart,    30, 20, 2.1f, -3.5, 1},
+        {{"--beam=-1,2,0", "--Unum=1", "--field=30x20"}, kOptionsStart, 30, 20, 2.1f, -1, 2},
+        {{"--field=30x20"},                         kOptionsStart,    30, 20, 2.1f, 0, 0},
+        {{"--field=30x20", "--field=21x14"},        kOptionsStart,    21, 14, 2.1f, 0, 0},
+        {{"--field=30"},                            kOptionsRejected, 21, 14, 2.1f, 0, 0},
+        {{"--field=30x20x25"},                      kOptionsRejected, 21, 14, 2.1f, 0, 0},
+        {{"--field=", "--Unum=1"},                  kOptionsStart,    21, 14, 2.1f, 0, 0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        agent = Agent();
+        wm.SetFieldSize(kStandardField);
+        std::vector<std::string> store{"agent"};
+        store.insert(store.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (auto& a : store) argv.push_back(a.data());
+        std::ostringstream out, err;
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
+        SCOPED_TRACE(line);
+        EXPECT_EQ(ReadOptions(static_cast<int>(argv.size()), argv.data(), out, err), c.outcome);
+        if (c.outcome == kOptionsRejected) {
+            EXPECT_NE(err.str().find("--field="), std::string::npos) << err.str();
+        }
+        EXPECT_EQ(wm.GetFieldLength(), c.length);
+        EXPECT_EQ(wm.GetFieldWidth(), c.width);
+        EXPECT_EQ(wm.GetGoalWidth(), c.goalWidth);
+        if (c.outcome == kOptionsRejected) continue;
+        EXPECT_DOUBLE_EQ(agent.GetBeamPos().x(), c.x);
+        EXPECT_DOUBLE_EQ(agent.GetBeamPos().y(), c.y);
+    }
+    wm.SetFieldSize(kStandardField);
 }
 
 }  // namespace

@@ -132,7 +132,10 @@ bool WorldModel::IsBallInMyOwnPenaltyArea() {
     for (const auto& [object, s] : messageParser.visionSenseMap) {
         const float apart = SightingSeparation(s.distance, s.theta, ballDistance, ballAngle);
         const float r = reference(object);
-        if (r > 10 && r < apart) {
+        // Only the far end's landmarks (more than half a field away from
+        // the area) are far enough for the test; the near corner flags'
+        // distance is too short to tell.
+        if (r > fieldLength / 2 && r < apart) {
             inArea = true;
             break;
         }

@@ -31,10 +31,11 @@ WorldModel::WorldModel()
       frpAverageLc(0, 0, 0),
       frpAverageRc(0, 0, 0),
       opponentGoalCentre(0, 0, 0),
-      // The standard 3D league field; the server sends no geometry.
-      fieldLength(21),
-      fieldWidth(14),
-      goalWidth(2.1f),
+      // The server sends no geometry: the field is the standard one until
+      // the command line says otherwise.
+      fieldLength(kStandardField.length),
+      fieldWidth(kStandardField.width),
+      goalWidth(kStandardField.goalWidth),
       goalHeight(0.8f),
       penaltyLength(1.8f),
       penaltyWidth(3.9f),
@@ -65,6 +66,12 @@ WorldModel::WorldModel()
       historyPosition(0),
       footHistoryPosition(0),
       teammateObservationCount(1) {}
+
+void WorldModel::SetFieldSize(const FieldSize& size) {
+    fieldLength = size.length;
+    fieldWidth = size.width;
+    goalWidth = size.goalWidth;
+}
 
 void WorldModel::UpdateWorldModel() {
     UpdateEnvironmentInformation();

@@ -11,6 +11,7 @@
 
 #include "geometry/Geometry.h"
 #include "perception/types.h"
+#include "worldmodel/fieldsize.h"
 
 // Which side the robot lies on once it is down; chooses the get-up motion.
 enum FallDirection { FALL_NONE = 0, FALL_FORWARD = 1, FALL_BACKWARD = 2 };
@@ -117,6 +118,11 @@ public:
     void UpdateLastCyclesAverageGYR();
     void UpdateLastCyclesAverageFRP();
     void updateTheBodyBalanceState();
+
+    // The field in play; everything placed on it follows from the next
+    // update on.
+    void SetFieldSize(const FieldSize& size);
+    FieldSize GetFieldSize() const { return {fieldLength, fieldWidth, goalWidth}; }
 
     // Simple getters.
     float GetFieldLength() const { return fieldLength; }
