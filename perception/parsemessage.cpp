@@ -31,6 +31,10 @@ constexpr PlayModeText kPlayModes[] = {
     {"Goal_Right", PM_THEY_SCORED, PM_WE_SCORED},
     {"free_kick_left", PM_OUR_FREE_KICK, PM_THEIR_FREE_KICK},
     {"free_kick_right", PM_THEIR_FREE_KICK, PM_OUR_FREE_KICK},
+    // rcssserver3d 0.7 adds direct free kicks; to a team without a kick they
+    // are free kicks like the others.
+    {"direct_free_kick_left", PM_OUR_FREE_KICK, PM_THEIR_FREE_KICK},
+    {"direct_free_kick_right", PM_THEIR_FREE_KICK, PM_OUR_FREE_KICK},
 };
 
 constexpr const char* kObjectNames[] = {"F1L", "F2L", "F1R", "F2R", "G1L", "G2L", "G1R", "G2R", "B"};
@@ -75,6 +79,9 @@ void ParseMessage::InitVariable() {
     serverTime = 0;
     opponentTeamName.clear();
     myNumber = 0;
+    scoreLeft = 0;
+    scoreRight = 0;
+    scoreReported = false;
     vanguardNumber = 0;
     vanguardDown = false;
 }
@@ -198,6 +205,18 @@ void ParseMessage::ParseGameState(const Predicate& p) {
     ParseTeamIndex(p);
     ParseGameTime(p);
     ParsePlayMode(p);
+    ParseScore(p);
+}
+
+void ParseMessage::ParseScore(const Predicate& p) {
+    // rcssserver3d 0.7 sends "(sl L) (sr R)" in every game state; 0.6.5 never
+    // does. Both or neither: half a score is a damaged message.
+    int left = 0, right = 0;
+    if (!p.GetValue(p.begin(), "sl", left) || !p.GetValue(p.begin(), "sr", right)) return;
+    if (left < 0 || right < 0) return;
+    scoreLeft = left;
+    scoreRight = right;
+    scoreReported = true;
 }
 
 void ParseMessage::ParseTeamIndex(const Predicate& p) {
@@ -335,6 +354,15 @@ float ParseMessage::GetServerTime() { return serverTime; }
 float ParseMessage::GetGameTime() { return gameTime; }
 
 TPlayMode ParseMessage::GetCurrentGameMode() { return currentGameMode; }
+
+bool ParseMessage::GetScore(int& ours, int& theirs) {
+    if (!scoreReported) return false;
+    // Before the side is known the score reads as for the right side, like
+    // the play modes.
+    ours = myTeamIndex == TI_LEFT ? scoreLeft : scoreRight;
+    theirs = myTeamIndex == TI_LEFT ? scoreRight : scoreLeft;
+    return true;
+}
 
 TTeamIndex ParseMessage::GetMyTeamIndex() { return myTeamIndex; }
 

@@ -57,6 +57,7 @@ public:
     void ParseTeamIndex(const Predicate& p);
     void ParseGameTime(const Predicate& p);
     void ParsePlayMode(const Predicate& p);
+    void ParseScore(const Predicate& p);
     void ParseServerTime(const Predicate& p);
     // Vision.
     void ParseVision(const Predicate& p);
@@ -72,6 +73,9 @@ public:
     float GetServerTime();
     float GetGameTime();
     TPlayMode GetCurrentGameMode();
+    // Goals of our team and of the other, as the server last reported them;
+    // false (and both untouched) while it has reported none.
+    bool GetScore(int& ours, int& theirs);
     TTeamIndex GetMyTeamIndex();
     int GetMyNumber();
     VisionSense GetVisionPolarCoordinate(VisionObject vo);
@@ -99,6 +103,9 @@ public:
     float serverTime;
     std::string opponentTeamName;
     int myNumber;
+    int scoreLeft;  // goals of the left team
+    int scoreRight;
+    bool scoreReported;  // a game state has carried the score
     int vanguardNumber;
     bool vanguardDown;
 

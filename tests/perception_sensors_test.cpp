@@ -178,6 +178,11 @@ TEST(ParseMessageGameState, PlayModesFollowOurSide) {
         {"(GS (team right))", "(GS (pm KickIn_Left))", PM_THEIR_KICK_IN},
         {"(GS (team left))", "(GS (pm PlayOn))", PM_PLAY_ON},
         {"(GS (team left))", "(GS (pm GameOver))", PM_GAME_OVER},
+        // The direct free kicks of the 0.7 servers are free kicks.
+        {"(GS (team left))", "(GS (sl 0) (sr 0) (t 61.20) (pm direct_free_kick_left))", PM_OUR_FREE_KICK},
+        {"(GS (team left))", "(GS (sl 0) (sr 0) (t 61.20) (pm direct_free_kick_right))", PM_THEIR_FREE_KICK},
+        {"(GS (team right))", "(GS (sl 0) (sr 0) (t 61.20) (pm direct_free_kick_left))", PM_THEIR_FREE_KICK},
+        {"(GS (team right))", "(GS (sl 0) (sr 0) (t 61.20) (pm direct_free_kick_right))", PM_OUR_FREE_KICK},
         // A side that is neither gives the right-side reading again.
         {"(GS (team left))", "(GS (team middle) (pm KickOff_Right))", PM_OUR_KICK_OFF},
         // Modes not in the table keep the one before.
@@ -205,6 +210,56 @@ TEST(ParseMessageGameState, NumberSideAndTime) {
     pm.ParseMsg("(GS (unum x) (t y))");
     EXPECT_EQ(pm.GetMyNumber(), 7);
     EXPECT_EQ(pm.GetGameTime(), 12.3f);
+}
+
+TEST(ParseMessageGameState, ScoreWhenTheServerSendsIt) {
+    struct Case {
+        const char* before;
+        const char* text;
+        bool reported;
+        int ours, theirs;
+    };
+    // clang-format off
+    const Case cases[] = {
+        // 0.6.5 sends no score at all.
+        {"", "(GS (t 0.00) (pm BeforeKickOff))", false, 0, 0},
+        {"", "(GS (unum 3) (team left) (t 0.00) (pm BeforeKickOff))", false, 0, 0},
+        // 0.7.1: the first game state after init carries number and side too.
+        {"", "(GS (unum 3) (team left) (sl 0) (sr 0) (t 0.00) (pm BeforeKickOff))", true, 0, 0},
+        {"(GS (unum 3) (team left) (sl 0) (sr 0) (t 0.00) (pm BeforeKickOff))",
+         "(GS (sl 2) (sr 1) (t 143.56) (pm PlayOn))", true, 2, 1},
+        {"(GS (unum 3) (team right) (sl 0) (sr 0) (t 0.00) (pm BeforeKickOff))",
+         "(GS (sl 2) (sr 1) (t 143.56) (pm Goal_Left))", true, 1, 2},
+        // A score that stops coming keeps its last value.
+        {"(GS (team left) (sl 1) (sr 0) (t 9.00) (pm PlayOn))", "(GS (t 9.02) (pm PlayOn))", true, 1, 0},
+        // Half a score, or one that is not a count, is not taken.
+        {"", "(GS (sl 1) (t 9.00) (pm PlayOn))", false, 0, 0},
+        {"(GS (team left) (sl 1) (sr 0))", "(GS (sl x) (sr 3))", true, 1, 0},
+        {"(GS (team left) (sl 1) (sr 0))", "(GS (sl -1) (sr 3))", true, 1, 0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " then " + c.text);
+        ParseMessage pm;
+        pm.ParseMsg(c.before);
+        pm.ParseMsg(c.text);
+        int ours = -7, theirs = -7;
+        EXPECT_EQ(pm.GetScore(ours, theirs), c.reported);
+        EXPECT_EQ(ours, c.reported ? c.ours : -7);
+        EXPECT_EQ(theirs, c.reported ? c.theirs : -7);
+    }
+}
+
+TEST(ParseMessageGameState, ScoreLeavesTimeAndModeAsBefore) {
+    ParseMessage pm;
+    pm.ParseMsg("(time (now 83.40))(GS (unum 3) (team left) (sl 0) (sr 0) (t 0.00) (pm BeforeKickOff))");
+    EXPECT_EQ(pm.GetMyNumber(), 3);
+    EXPECT_EQ(pm.GetMyTeamIndex(), TI_LEFT);
+    EXPECT_EQ(pm.GetGameTime(), 0);
+    EXPECT_EQ(pm.GetCurrentGameMode(), PM_BEFORE_KICK_OFF);
+    pm.ParseMsg("(time (now 95.02))(GS (sl 1) (sr 0) (t 11.62) (pm Goal_Left))");
+    EXPECT_EQ(pm.GetGameTime(), 11.62f);
+    EXPECT_EQ(pm.GetCurrentGameMode(), PM_WE_SCORED);
 }
 
 }  // namespace
