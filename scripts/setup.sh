@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, and only those that are
 # missing. Safe to run again and again; asks apt for nothing when all is there.
+#
+#   scripts/setup.sh [PACKAGE...]
+#
+# Without arguments: the packages of the player's build. With them: those
+# packages instead (scripts/simulator.sh passes the simulator's).
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libboost-dev libsexp-dev
           googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
           clang-format)
+if [ $# -gt 0 ]; then packages=("$@"); fi
 
 missing=()
 for p in "${packages[@]}"; do
