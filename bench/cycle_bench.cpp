@@ -43,7 +43,9 @@ double Percentile(std::vector<double>& samples, double p) {
 }
 
 void BM_WholeCycle(benchmark::State& state) {
-    const std::vector<std::string>& messages = AllFixtureMessages();
+    const std::vector<std::string>* recorded = AllFixtureMessages(state);
+    if (!recorded) return;
+    const std::vector<std::string>& messages = *recorded;
     DiscardBuffer discard;
     std::streambuf* console = std::cout.rdbuf(&discard);
 

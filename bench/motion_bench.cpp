@@ -9,15 +9,19 @@
 #include "worldmodel/worldmodel.h"
 
 namespace {
-// The parser and world model after one recorded message of a standing robot.
-void SenseStandingBody() {
-    const std::vector<std::string> messages = FixtureMessages("a_stand");
-    messageParser.ParseMsg(messages.at(20));
+// The parser and world model after one recorded message of a standing robot
+// (the stand recording comes first);
+// false, and the benchmark skipped, when the recording cannot be read.
+bool SenseStandingBody(benchmark::State& state) {
+    const std::vector<std::string>* messages = AllFixtureMessages(state);
+    if (!messages) return false;
+    messageParser.ParseMsg(messages->at(20));
     wm.UpdateWorldModel();
+    return true;
 }
 
 void BM_ThinkBeforeKickOff(benchmark::State& state) {
-    SenseStandingBody();
+    if (!SenseStandingBody(state)) return;
     wm.gameMode = PM_BEFORE_KICK_OFF;
     behavior = SoccerbotBehavior();
     behavior.Think();  // the one cycle that beams
@@ -26,7 +30,7 @@ void BM_ThinkBeforeKickOff(benchmark::State& state) {
 BENCHMARK(BM_ThinkBeforeKickOff);
 
 void BM_VekWalk(benchmark::State& state) {
-    SenseStandingBody();
+    if (!SenseStandingBody(state)) return;
     behavior = SoccerbotBehavior();
     behavior.walkDirection = WALK_FORWARD;
     behavior.speedStrategy = SPEED_UP;

@@ -25,7 +25,9 @@ void SetCounters(benchmark::State& state, const std::vector<std::string>& messag
 }
 
 void BM_Reader(benchmark::State& state) {
-    const std::vector<std::string>& messages = AllFixtureMessages();
+    const std::vector<std::string>* recorded = AllFixtureMessages(state);
+    if (!recorded) return;
+    const std::vector<std::string>& messages = *recorded;
     SexpReader reader;
     for (auto _ : state) {
         for (const std::string& m : messages) {
@@ -38,7 +40,9 @@ void BM_Reader(benchmark::State& state) {
 BENCHMARK(BM_Reader);
 
 void BM_ParseMsg(benchmark::State& state) {
-    const std::vector<std::string>& messages = AllFixtureMessages();
+    const std::vector<std::string>* recorded = AllFixtureMessages(state);
+    if (!recorded) return;
+    const std::vector<std::string>& messages = *recorded;
     ParseMessage parser;
     parser.ParseMessageInit();
     for (auto _ : state) {
@@ -52,7 +56,9 @@ void BM_ParseMsg(benchmark::State& state) {
 BENCHMARK(BM_ParseMsg);
 
 void BM_Sfsexp(benchmark::State& state) {
-    const std::vector<std::string>& messages = AllFixtureMessages();
+    const std::vector<std::string>* recorded = AllFixtureMessages(state);
+    if (!recorded) return;
+    const std::vector<std::string>& messages = *recorded;
     // sfsexp parses in place and wants writable text; the copies are made once.
     std::vector<std::string> texts = messages;
     for (auto _ : state) {

@@ -15,7 +15,9 @@ namespace {
 
 void BM_UpdateWorldModel(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    const std::vector<std::string>& messages = AllFixtureMessages();
+    const std::vector<std::string>* recorded = AllFixtureMessages(state);
+    if (!recorded) return;
+    const std::vector<std::string>& messages = *recorded;
     messageParser.ParseMessageInit();
     WorldModel model;
     double visionNanos = 0, plainNanos = 0, visionCount = 0, plainCount = 0;

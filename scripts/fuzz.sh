@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 total=${1:-60}
 scripts/build.sh fuzz
-fixtures=$(sed -n 's/^KVTN_FIXTURES_DIR:PATH=//p' build/fuzz/CMakeCache.txt)
+fixtures=tests/data
 targets=(build/fuzz/*_fuzz)
 per_target=$(( total / ${#targets[@]} ))
 work=$(mktemp -d)

@@ -32,7 +32,9 @@ public:
         const uint32_t n = htonl(static_cast<uint32_t>(payload.size()));
         std::string bytes(reinterpret_cast<const char*>(&n), 4);
         bytes += payload;
-        ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        // A field that has already gone must fail the test, not end the whole
+        // run with SIGPIPE.
+        ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
     }
     // False when the connection ended before a whole payload arrived.
     bool Receive(std::string& payload) {
@@ -62,8 +64,8 @@ private:
 TEST(PracticeFieldServer, ReplaySendsTheFileLinesOneCycleEachAndRecordsReplies) {
     const std::vector<std::string> lines = FixtureMessages("a_stand");
     ASSERT_GT(lines.size(), 10u);
-    PracticeGame game({"--replay=" KVTN_FIXTURES_DIR "/a_stand.recv.txt", "--cycles=6", "--lockstep"});
-    ASSERT_GT(game.port, 0);
+    PracticeGame game({"--replay=" + FixtureMessagesFile("a_stand"), "--cycles=6", "--lockstep"});
+    ASSERT_GT(game.port, 0) << game.FieldOutput();
     RawClient client(game.port);
     ASSERT_TRUE(client.connected);
     client.Send("(scene rsg/agent/nao/nao.rsg)");
@@ -90,8 +92,11 @@ TEST(PracticeFieldServer, ReplaySendsTheFileLinesOneCycleEachAndRecordsReplies) 
 
 TEST(PracticeFieldServer, SplitWritesStillDeliverWholeMessages) {
     const std::vector<std::string> lines = FixtureMessages("c_three_kvtn2");
-    PracticeGame game({"--replay=" KVTN_FIXTURES_DIR "/c_three_kvtn2.recv.txt", "--cycles=3", "--split=7"});
+    ASSERT_GE(lines.size(), 3u);
+    PracticeGame game({"--replay=" + FixtureMessagesFile("c_three_kvtn2"), "--cycles=3", "--split=7"});
+    ASSERT_GT(game.port, 0) << game.FieldOutput();
     RawClient client(game.port);
+    ASSERT_TRUE(client.connected);
     client.Send("(scene rsg/agent/nao/nao.rsg)");
     std::string got;
     for (int k = 0; k < 3; ++k) {

@@ -130,8 +130,8 @@ TEST(E2eGame, ReplayedServerTrafficGetsWellFormedReplies) {
         int openPlay = 0;
         for (std::size_t i = kFirstPlayCycle - 1; i < lines.size(); ++i) openPlay += !IsStoppage(ModeOf(lines[i]));
         ASSERT_GT(openPlay, 50);
-        const std::string file = std::string(KVTN_FIXTURES_DIR) + "/" + c.set + ".recv.txt";
-        PracticeGame game({"--replay=" + file, "--lockstep", "--cycles=" + std::to_string(lines.size())});
+        PracticeGame game(
+            {"--replay=" + FixtureMessagesFile(c.set), "--lockstep", "--cycles=" + std::to_string(lines.size())});
         ASSERT_GT(game.port, 0);
         game.AddPlayer({std::string("--Unum=") + c.number});
         ASSERT_EQ(game.Finish(60), 0) << game.FieldOutput();

@@ -102,6 +102,7 @@ TEST(PlayerWire, SyncModeEndsEveryReplyWithOneSynMark) {
     Session s({"--sync"});
     ASSERT_NO_FATAL_FAILURE(s.Open());
     const auto msgs = FixtureMessages("a_stand", 16);
+    ASSERT_EQ(msgs.size(), 16u);
     for (int i = 0; i < 16; ++i) {
         const std::string reply = Reply(s, msgs[i]);
         const std::string expected = i < 10 ? "" : i < 15 ? "(init (unum 1)(teamname KVTN))" : "(beam 0 0 0)";
@@ -115,6 +116,7 @@ TEST(PlayerWire, ReplyWaitsForTheDelayAfterArrival) {
     Session s({"--delay=" + std::to_string(kDelayMs)});
     ASSERT_NO_FATAL_FAILURE(s.Open());
     const auto msgs = FixtureMessages("a_stand", 15);
+    ASSERT_EQ(msgs.size(), 15u);
     SendFirstTen(s, msgs);
     for (int i = 10; i < 15; ++i) {
         const auto sent = std::chrono::steady_clock::now();
@@ -141,6 +143,7 @@ TEST_P(Framing, AssemblesMessagesWhateverTheWrites) {
     Session s({});
     ASSERT_NO_FATAL_FAILURE(s.Open());
     const auto msgs = FixtureMessages("a_stand", 16);
+    ASSERT_EQ(msgs.size(), 16u);
     std::string all;
     for (const auto& m : msgs) {
         const std::string frame = ScriptedPeer::Frame(m);
@@ -180,7 +183,9 @@ INSTANTIATE_TEST_SUITE_P(Writes, Framing,
 TEST(PlayerWire, ZeroLengthPayloadIsOneMessage) {
     Session s({});
     ASSERT_NO_FATAL_FAILURE(s.Open());
-    SendFirstTen(s, FixtureMessages("a_stand", 10));
+    const auto msgs = FixtureMessages("a_stand", 10);
+    ASSERT_EQ(msgs.size(), 10u);
+    SendFirstTen(s, msgs);
     EXPECT_EQ(Reply(s, ""), "(init (unum 1)(teamname KVTN))");
     EXPECT_EQ(s.Finish(), 0);
 }
@@ -189,6 +194,7 @@ TEST(PlayerWire, LongestPayloadIsAcceptedAndOneLongerIsDroppedInStep) {
     Session s({});
     ASSERT_NO_FATAL_FAILURE(s.Open());
     const auto msgs = FixtureMessages("a_stand", 12);
+    ASSERT_EQ(msgs.size(), 12u);
     SendFirstTen(s, msgs);
 
     // One byte too many for the receive buffer: dropped whole, no reply, and
@@ -208,6 +214,7 @@ TEST(PlayerWire, RecordsEveryMessageWholeForReplay) {
     ASSERT_NO_FATAL_FAILURE(s.Open());
     // Vision messages run past the log's 1023 characters; the record keeps them whole.
     const auto msgs = FixtureMessages("a_stand", 12);
+    ASSERT_EQ(msgs.size(), 12u);
     ASSERT_TRUE(std::any_of(msgs.begin(), msgs.end(), [](const auto& m) { return m.size() > 1023; }));
     std::string expected;
     for (const auto& m : msgs) {
@@ -224,6 +231,7 @@ TEST(PlayerWire, ServerClosingEndsThePlayerCleanly) {
     Session s({"--Unum=1"});
     ASSERT_NO_FATAL_FAILURE(s.Open());
     const auto msgs = FixtureMessages("a_stand", 12);
+    ASSERT_EQ(msgs.size(), 12u);
     SendFirstTen(s, msgs);
     EXPECT_EQ(Reply(s, msgs[10]), "(init (unum 1)(teamname KVTN))");
     EXPECT_EQ(Reply(s, msgs[11]), "(init (unum 1)(teamname KVTN))");
@@ -247,6 +255,43 @@ TEST(PlayerWire, ServerClosingEndsThePlayerCleanly) {
     EXPECT_NE(record.find(end), std::string::npos);
 }
 
+TEST(PlayerWire, ServerGoneBeforeTheAnswersEndsThePlayerCleanly) {
+    // Registration's sixteen messages in one write, and the server closes at
+    // once: the player's answers go into a connection nobody reads any more.
+    Session s({});
+    ASSERT_NO_FATAL_FAILURE(s.Open());
+    const auto msgs = FixtureMessages("a_stand", 16);
+    ASSERT_EQ(msgs.size(), 16u);
+    std::string all;
+    for (const auto& m : msgs) all += ScriptedPeer::Frame(m);
+    ASSERT_TRUE(s.server.Send(all));
+    EXPECT_EQ(s.Finish(), 0);
+    EXPECT_NE(s.player->Stdout().find("\tclosed connection to server!\n"), std::string::npos) << s.player->Stdout();
+}
+
+TEST(PlayerWire, ALogReaderThatHasGoneDoesNotEndThePlayer) {
+    // Standard output piped into a reader that leaves at once: the player's
+    // later lines go into a pipe without a reader, and it must still play on
+    // until the server closes and then end as usual.
+    ScriptedPeer server;
+    ChildProcess shell("/bin/bash", {"-c", "\"$0\" --port=$1 | true; echo \"${PIPESTATUS[0]}\" > status",
+                                     KVTN_AGENT_BIN, std::to_string(server.Port())});
+    ASSERT_TRUE(server.Accept()) << "the player's exit status: " << shell.ReadFile("status") << shell.Stderr();
+    const auto msgs = FixtureMessages("a_stand", 16);
+    ASSERT_EQ(msgs.size(), 16u);
+    std::string replies;
+    for (const auto& m : msgs) {
+        ASSERT_TRUE(server.SendMessage(m));
+        replies += server.ReadUntilQuiet(20);
+    }
+    EXPECT_NE(replies.find("(beam 0 0 0)"), std::string::npos) << replies;
+    server.CloseConnection();
+    int status = -1;
+    ASSERT_TRUE(shell.Wait(5000, status));
+    EXPECT_EQ(shell.ReadFile("status"), "0\n") << "the player's exit status; 141 is death by SIGPIPE";
+    EXPECT_NE(shell.Stderr().find("(GetMessage) ERROR: "), std::string::npos) << shell.Stderr();
+}
+
 struct LogFilesCase {
     const char* name;
     std::string unum;
@@ -261,7 +306,9 @@ TEST_P(LogFiles, NamedAfterTheUniformNumber) {
     const LogFilesCase& c = GetParam();
     Session s({"--Unum=" + c.unum}, c.withLogDir);
     ASSERT_NO_FATAL_FAILURE(s.Open());
-    ASSERT_TRUE(s.server.SendMessage(FixtureMessages("a_stand", 1)[0]));
+    const auto msgs = FixtureMessages("a_stand", 1);
+    ASSERT_EQ(msgs.size(), 1u);
+    ASSERT_TRUE(s.server.SendMessage(msgs[0]));
     EXPECT_EQ(s.server.ReadUntilQuiet(kQuietMs), "");
     EXPECT_EQ(s.Finish(), 0);
     std::vector<std::string> found;

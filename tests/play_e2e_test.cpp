@@ -9,12 +9,13 @@
 
 #include "tests/support/motion_support.h"
 #include "tests/support/practice_game.h"
+#include "tests/support/recorded_messages.h"
 
 TEST(PlayEndToEnd, BeforeKickOffBeamsToItsPlaceThenHoldsTheStance) {
     // The recording's player is number 2 on the left; its perceptions stay
     // before kick-off for the first 150 messages.
-    PracticeGame game({"--replay=" KVTN_FIXTURES_DIR "/a_stand.recv.txt", "--cycles=40", "--lockstep"});
-    ASSERT_GT(game.port, 0);
+    PracticeGame game({"--replay=" + FixtureMessagesFile("a_stand"), "--cycles=40", "--lockstep"});
+    ASSERT_GT(game.port, 0) << game.FieldOutput();
     game.AddPlayer({"--Unum=2", "--beam=-3,0,0"});
     ASSERT_EQ(game.Finish(), 0);
 

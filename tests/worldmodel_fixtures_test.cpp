@@ -103,7 +103,8 @@ struct MonitorTruth {
 
 MonitorTruth LastMonitorRow(const std::string& name) {
     MonitorTruth truth;
-    std::ifstream in(std::string(KVTN_FIXTURES_DIR) + "/" + name);
+    std::ifstream in(FixtureFile(name));
+    if (!in) ADD_FAILURE() << "cannot read the recorded ground truth " << FixtureFile(name);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     for (size_t i = 1; i < lines.size(); ++i) {
