@@ -167,7 +167,8 @@ void Agent::Run() {
     }
     OutputInitData();
     // Every position the player works with follows from the field.
-    std::cout << "\tfield:" << FieldSizeText(wm.GetFieldSize()) << std::endl;
+    std::cout << "\tfield:" << FieldSizeText(wm.GetFieldSize())
+              << (wm.fieldSettled ? " (from the command line)" : " (until the landmarks tell)") << std::endl;
     messageParser.ParseMessageInit();
 
     std::string msg;

@@ -103,7 +103,7 @@ std::string SoccerbotBehavior::Play() {
             // stoppage cycle after walking places the robot.
             ResetWalkAndStrategyData();
             std::string text;
-            if (needBeam) {
+            if (needBeam || !SameField(beamedField, wm.GetFieldSize())) {
                 text = SetBeamCoordinate();
                 needBeam = false;
             }
@@ -131,7 +131,8 @@ std::string SoccerbotBehavior::SetBeamCoordinate() {
     const BeamPosition& spot = kBeamPositions[number >= 1 && number <= kPlayersPerTeam ? number : 0];
     // Placed in double precision and written as single: on the standard
     // field the numbers come out exactly as laid out.
-    const FieldPoint at = PlaceOnField({spot.x, spot.y}, spot.anchor, wm.GetFieldSize());
+    beamedField = wm.GetFieldSize();
+    const FieldPoint at = PlaceOnField({spot.x, spot.y}, spot.anchor, beamedField);
     std::ostringstream beam;
     beam << "(beam " << float(at.x) << " " << float(at.y) << " " << 0 << ")";
     return beam.str();

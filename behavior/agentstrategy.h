@@ -13,6 +13,7 @@
 
 #include "geometry/timer.h"
 #include "motion/generalwalk.h"
+#include "worldmodel/fieldsize.h"
 
 enum Role {
     ROLE_VANGUARD = 0,
@@ -75,6 +76,9 @@ public:
     Role lastRole = ROLE_VANGUARD;
     ActionState actionState = ACTION_STOP;
     bool needBeam = false;
+    // The field the last kick-off placement was worked out for: a field the
+    // landmarks settle differently before kick-off calls for another one.
+    FieldSize beamedField = kStandardField;
     float headTurnAngle = 0;  // degrees, head yaw while the head sweeps
     float turnAngle = 0;      // degrees, positive to the left
     float headTurnStep = 0;

@@ -13,8 +13,10 @@
 #include "behavior/tactics.h"
 #include "perception/parsemessage.h"
 #include "tests/support/behavior_scene.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/worldmodel_scene.h"
 #include "worldmodel/fieldsize.h"
+#include "worldmodel/landmarks.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
@@ -264,6 +266,140 @@ TEST_F(FieldDerived, EveryPairFindsThePoseOnTheLargerField) {
                 EXPECT_LT(std::fabs(std::remainder(heading - pose.heading, 360.0)), 0.5) << heading;
             }
         }
+    }
+}
+
+// The readings of every landmark within the camera's 120 degrees, from a
+// pose on a field (own frame of the left team), distances scaled by
+// distanceFactor to stand for the noise of real vision.
+void SeeLandmarksFrom(const FieldSize& field, double x, double y, double heading, double distanceFactor) {
+    messageParser.visionSenseMap.clear();
+    const CameraPose camera{x, y, kCameraHeight, heading};
+    for (const LandmarkSpot& spot : kLandmarkSpots) {
+        VisionSense s = ReadingOf(LandmarkPosition(spot, field, 0.8f), camera);
+        if (std::fabs(s.theta) > 60) continue;
+        s.distance = float(s.distance * distanceFactor);
+        messageParser.visionSenseMap[spot.object] = s;
+    }
+}
+
+TEST_F(FieldDerived, LandmarksInViewTellTheField) {
+    enum Keep { kAll, kPostsOnly, kNone };
+    struct Row {
+        const char* what;
+        int field;  // index into kKnownFields
+        double x, y, heading, distanceFactor;
+        Keep keep;
+        int recognised;  // -1: the view cannot tell
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"21x14, towards the opponent goal",  0, -3, 0, 0, 1, kAll, 0},
+        {"30x20, towards the opponent goal",  1, -6, 0, 0, 1, kAll, 1},
+        {"21x14, towards our own goal",       0, 2, 1, 180, 1, kAll, 0},
+        {"30x20, towards our own goal",       1, 2, 1, 180, 1, kAll, 1},
+        {"30x20, distances 5 % long",         1, -6, 0, 0, 1.05, kAll, 1},
+        {"21x14, distances 5 % short",        0, -3, 0, 0, 0.95, kAll, 0},
+        {"30x20, near the touch line",        1, 0, 8, 0, 1, kAll, 1},
+        {"21x14, from the corner",            0, -9.5, -6, 30, 1, kAll, 0},
+        {"the two posts alone cannot tell",   1, -6, 0, 180, 1, kPostsOnly, -1},
+        {"nothing in view",                   1, -6, 0, 0, 1, kNone, -1},
+        {"a field that is neither",           0, -3, 0, 0, 1.2, kAll, -1},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        SeeLandmarksFrom(kKnownFields[row.field], row.x, row.y, row.heading, row.distanceFactor);
+        std::map<VisionObject, VisionSense>& vision = messageParser.visionSenseMap;
+        if (row.keep == kNone) vision.clear();
+        if (row.keep == kPostsOnly) {
+            for (VisionObject o : {VO_F1L, VO_F2L, VO_F1R, VO_F2R}) vision.erase(o);
+        }
+        EXPECT_EQ(RecogniseField(vision), row.recognised) << row.what;
+    }
+}
+
+TEST_F(FieldDerived, TheFieldIsSettledOnceAndNeverFlips) {
+    messageParser.myTeamIndex = TI_LEFT;
+    WorldModel w;
+    SeeLandmarksFrom(kKnownFields[1], -6, 0, 0, 1);
+    int settledAt = 0;
+    for (int cycle = 1; cycle <= 200 && !settledAt; ++cycle) {
+        testing::internal::CaptureStdout();
+        w.UpdateWorldModel();
+        const std::string said = testing::internal::GetCapturedStdout();
+        if (!w.fieldSettled) continue;
+        settledAt = cycle;
+        EXPECT_NE(said.find("field:30x20 (recognised from the landmarks)"), std::string::npos) << said;
+    }
+    // Two seconds of the view, and the landmarks stand where 30 x 20 puts them.
+    EXPECT_EQ(settledAt, 100);
+    EXPECT_EQ(w.GetFieldLength(), 30);
+    EXPECT_EQ(w.flagPositions.at(VO_F1R).x(), 15);
+    EXPECT_NEAR(w.GetMyCoordinate().x(), -6, 0.05);
+    // Whatever the landmarks seem to say later, the field stays.
+    SeeLandmarksFrom(kStandardField, -3, 0, 0, 1);
+    for (int cycle = 0; cycle < 300; ++cycle) w.UpdateWorldModel();
+    EXPECT_EQ(w.GetFieldLength(), 30);
+    EXPECT_EQ(w.GetFieldWidth(), 20);
+}
+
+TEST_F(FieldDerived, StrayViewsDelayTheFieldAndTheCommandLineWins) {
+    messageParser.myTeamIndex = TI_LEFT;
+    WorldModel w;
+    // A view that looks like the other field now and then must be outweighed
+    // ten to one.
+    testing::internal::CaptureStdout();
+    SeeLandmarksFrom(kKnownFields[1], -6, 0, 0, 1);
+    for (int cycle = 0; cycle < 20; ++cycle) w.UpdateWorldModel();
+    SeeLandmarksFrom(kStandardField, -3, 0, 0, 1);
+    for (int cycle = 0; cycle < 199; ++cycle) w.UpdateWorldModel();
+    EXPECT_FALSE(w.fieldSettled);
+    w.UpdateWorldModel();
+    EXPECT_TRUE(w.fieldSettled);
+    EXPECT_EQ(w.GetFieldLength(), 21);
+    testing::internal::GetCapturedStdout();
+
+    WorldModel told;
+    told.SetFieldSize(kStandardField);
+    SeeLandmarksFrom(kKnownFields[1], -6, 0, 0, 1);
+    for (int cycle = 0; cycle < 300; ++cycle) told.UpdateWorldModel();
+    EXPECT_EQ(told.GetFieldLength(), 21);
+}
+
+// A player of a 0.7 server started without --field= is placed for the
+// standard field at its first cycle; once the landmarks settle the larger
+// field before kick-off it places itself again, and only then.
+TEST_F(FieldDerived, PlacedAgainWhenTheLandmarksSettleTheLargerField) {
+    BehaviorScene scene(6);
+    wm.gameMode = PM_BEFORE_KICK_OFF;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(behavior.Think().rfind("(beam -9 -1.5 0)", 0), 0u);
+    EXPECT_EQ(behavior.Think().find("(beam"), std::string::npos);
+    wm.SetFieldSize(kLargeField);
+    EXPECT_EQ(behavior.Think().rfind("(beam -12.8571 -2.14286 0)", 0), 0u);
+    EXPECT_EQ(behavior.Think().find("(beam"), std::string::npos);
+    testing::internal::GetCapturedStdout();
+}
+
+// Real vision of rcssserver3d 0.6.5, noise and all: the field is told
+// apart as its own and never as the larger one.
+TEST_F(FieldDerived, RecordedVisionOfTheStandardFieldSettlesIt) {
+    for (const std::string& set : FixtureSets()) {
+        ResetPerception();
+        WorldModel w;
+        int settledAt = 0;
+        const std::vector<std::string> lines = FixtureMessages(set);
+        testing::internal::CaptureStdout();
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            messageParser.ParseMsg(lines[i]);
+            w.UpdateWorldModel();
+            if (w.fieldSettled && !settledAt) settledAt = int(i) + 1;
+        }
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(w.fieldSettled) << set;
+        EXPECT_EQ(w.GetFieldLength(), 21) << set << " settled at message " << settledAt;
+        EXPECT_EQ(w.GetFieldWidth(), 14) << set;
+        EXPECT_LT(settledAt, 300) << set;
     }
 }
 

@@ -17,6 +17,15 @@ struct FieldSize {
 // The field the formation is laid out on and the default.
 constexpr FieldSize kStandardField = {21, 14, 2.1f};
 
+// The fields a player may find itself on without being told: those of
+// rcssserver3d 0.6.5 and of the 0.7 servers.
+constexpr FieldSize kKnownFields[] = {kStandardField, {30, 20, 2.1f}};
+constexpr int kKnownFieldCount = 2;
+
+inline bool SameField(const FieldSize& a, const FieldSize& b) {
+    return a.length == b.length && a.width == b.width && a.goalWidth == b.goalWidth;
+}
+
 // A point of the own frame, metres.
 struct FieldPoint {
     double x, y;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "worldmodel/fieldmath.h"
+
 namespace {
 
 // Pairs in the order they are tried; a and b are always taken in this order,
@@ -30,6 +32,45 @@ int ClosestToCentre(const float theta[], int skip, bool negativeSide) {
 }
 
 }  // namespace
+
+Vector3 LandmarkPosition(const LandmarkSpot& spot, const FieldSize& field, float goalHeight) {
+    const float y = spot.ySign * (spot.goalPost ? field.goalWidth / 2 : field.width / 2);
+    return Vector3(spot.xSign * (field.length / 2), y, spot.goalPost ? goalHeight : 0);
+}
+
+int RecogniseField(const std::map<VisionObject, VisionSense>& vision) {
+    // A pair counts when the fields put its two landmarks at clearly
+    // different distances (the two posts of a goal do not); the field whose
+    // distances the readings miss least, in proportion, wins if it misses by
+    // a tenth at most and the other by three times as much.
+    constexpr double kTellsApart = 1.0, kFits = 0.1;
+    double miss[kKnownFieldCount] = {};
+    int pairs = 0;
+    for (int a = 0; a < kLandmarkCount; ++a) {
+        auto sa = vision.find(VisionObject(a));
+        if (sa == vision.end() || sa->second.phi == 0) continue;
+        for (int b = a + 1; b < kLandmarkCount; ++b) {
+            auto sb = vision.find(VisionObject(b));
+            if (sb == vision.end() || sb->second.phi == 0) continue;
+            const double seen =
+                SightingSeparation(sa->second.distance, sa->second.theta, sb->second.distance, sb->second.theta);
+            double apart[kKnownFieldCount];
+            for (int f = 0; f < kKnownFieldCount; ++f) {
+                const Vector3 pa = LandmarkPosition(kLandmarkSpots[a], kKnownFields[f], 0);
+                const Vector3 pb = LandmarkPosition(kLandmarkSpots[b], kKnownFields[f], 0);
+                apart[f] = std::hypot(pa.x() - pb.x(), pa.y() - pb.y());
+            }
+            if (std::fabs(apart[0] - apart[1]) < kTellsApart) continue;
+            for (int f = 0; f < kKnownFieldCount; ++f) miss[f] += std::fabs(seen / apart[f] - 1);
+            ++pairs;
+        }
+    }
+    if (pairs == 0) return -1;
+    static_assert(kKnownFieldCount == 2, "the vote compares two fields");
+    const int best = miss[0] <= miss[1] ? 0 : 1;
+    if (miss[best] / pairs > kFits || miss[best] * 3 > miss[1 - best]) return -1;
+    return best;
+}
 
 LandmarkChoice ChooseLandmarks(const std::map<VisionObject, VisionSense>& vision) {
     // Bearings of the seen landmarks; 0 for the others, and a landmark

@@ -6,7 +6,9 @@
 
 #include <map>
 
+#include "geometry/Geometry.h"
 #include "perception/types.h"
+#include "worldmodel/fieldsize.h"
 
 constexpr int kLandmarkCount = 8;  // VO_F1L .. VO_G2R are 0 .. 7
 
@@ -26,6 +28,15 @@ constexpr LandmarkSpot kLandmarkSpots[kLandmarkCount] = {
 };
 
 inline bool IsLandmark(VisionObject o) { return o >= VO_F1L && o <= VO_G2R; }
+
+// Where a landmark stands on a field when we play from the left; posts are
+// marked at goalHeight.
+Vector3 LandmarkPosition(const LandmarkSpot& spot, const FieldSize& field, float goalHeight);
+
+// Which of the known fields (kKnownFields) the landmarks in view belong to,
+// from how far apart each seen pair stands: its index, or -1 when no pair
+// in view tells the fields apart or none fits well enough.
+int RecogniseField(const std::map<VisionObject, VisionSense>& vision);
 
 // The two landmarks a fix is built on: the one nearest the view centre and
 // a partner, preferably on the other side of the centre. VO_NONE where

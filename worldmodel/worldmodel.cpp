@@ -1,6 +1,7 @@
 #include "worldmodel/worldmodel.h"
 
 #include <cstddef>
+#include <iostream>
 #include <utility>
 
 #include "perception/parsemessage.h"
@@ -36,6 +37,8 @@ WorldModel::WorldModel()
       fieldLength(kStandardField.length),
       fieldWidth(kStandardField.width),
       goalWidth(kStandardField.goalWidth),
+      fieldSettled(false),
+      fieldVotes(),
       goalHeight(0.8f),
       penaltyLength(1.8f),
       penaltyWidth(3.9f),
@@ -71,6 +74,24 @@ void WorldModel::SetFieldSize(const FieldSize& size) {
     fieldLength = size.length;
     fieldWidth = size.width;
     goalWidth = size.goalWidth;
+    fieldSettled = true;
+}
+
+void WorldModel::RecogniseFieldFromLandmarks() {
+    // About two seconds of a clear view: the vision of one message stays in
+    // the table for the two cycles after it, so this is some thirty views.
+    constexpr int kVotesToSettle = 100;
+    if (fieldSettled) return;
+    const int field = RecogniseField(messageParser.visionSenseMap);
+    if (field < 0) return;
+    ++fieldVotes[field];
+    int others = 0;
+    for (int f = 0; f < kKnownFieldCount; ++f) others += f == field ? 0 : fieldVotes[f];
+    // Settled when one field has the votes and the others a tenth of them
+    // at most; stray votes only delay it.
+    if (fieldVotes[field] < kVotesToSettle || others * 10 > fieldVotes[field]) return;
+    SetFieldSize(kKnownFields[field]);
+    std::cout << "\tfield:" << FieldSizeText(kKnownFields[field]) << " (recognised from the landmarks)" << std::endl;
 }
 
 void WorldModel::UpdateWorldModel() {
@@ -79,6 +100,7 @@ void WorldModel::UpdateWorldModel() {
 }
 
 void WorldModel::UpdateEnvironmentInformation() {
+    RecogniseFieldFromLandmarks();
     UpdateSoccerFlagCoordinate();
     UpdateMiddleGoalCoordinate();
     UpdateTeamIndex();
@@ -112,11 +134,9 @@ void WorldModel::UpdateSoccerFlagCoordinate() {
     // the same frame turned half round otherwise, so that our goal is always
     // at negative x. Before the side is known the turned layout applies.
     const double turn = messageParser.GetMyTeamIndex() == TI_LEFT ? 1 : -1;
-    const float halfLength = fieldLength / 2, halfWidth = fieldWidth / 2, halfGoal = goalWidth / 2;
     for (const LandmarkSpot& spot : kLandmarkSpots) {
-        const float y = spot.ySign * (spot.goalPost ? halfGoal : halfWidth);
-        const float z = spot.goalPost ? goalHeight : 0;
-        flagPositions.insert_or_assign(spot.object, Vector3(turn * spot.xSign * halfLength, turn * y, z));
+        const Vector3 p = LandmarkPosition(spot, GetFieldSize(), goalHeight);
+        flagPositions.insert_or_assign(spot.object, Vector3(turn * p.x(), turn * p.y(), p.z()));
     }
 }
 

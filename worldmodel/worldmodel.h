@@ -41,7 +41,12 @@ public:
     float fieldLength;
     float fieldWidth;
     float goalWidth;
-    float goalHeight;  // height of the goal-post markers
+    // The field is settled by the command line or, failing that, by what the
+    // landmarks say; until then the standard field is assumed. Settled once,
+    // it never changes.
+    bool fieldSettled;
+    int fieldVotes[kKnownFieldCount];  // cycles whose view matched each known field
+    float goalHeight;                  // height of the goal-post markers
     float penaltyLength;
     float penaltyWidth;
     float myBodyAngleToXAxis;  // torso heading from vision, degrees
@@ -119,9 +124,12 @@ public:
     void UpdateLastCyclesAverageFRP();
     void updateTheBodyBalanceState();
 
-    // The field in play; everything placed on it follows from the next
-    // update on.
+    // The field in play, settled; everything placed on it follows from the
+    // next update on.
     void SetFieldSize(const FieldSize& size);
+    // Counts this cycle's view towards one of the known fields and settles
+    // the field once the count is clear.
+    void RecogniseFieldFromLandmarks();
     FieldSize GetFieldSize() const { return {fieldLength, fieldWidth, goalWidth}; }
 
     // Simple getters.
