@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <random>
 
 #include "tests/support/worldmodel_scene.h"
 #include "worldmodel/fieldmath.h"
@@ -192,23 +193,39 @@ TEST(WorldModelTriangle, DistanceFromTheBaseLine) {
     struct Bad {
         float dA, dB, base;
     };
-    for (const Bad& b : {Bad{0, 3, 2.1f}, Bad{3, 3, 0}, Bad{0, 0, 0}, Bad{1, 10, 2}, Bad{nan, 3, 2}, Bad{inf, 3, 2}}) {
+    for (const Bad& b : {Bad{0, 3, 2.1f}, Bad{3, 3, 0}, Bad{0, 0, 0}, Bad{nan, 3, 2}, Bad{inf, 3, 2}, Bad{3, 3, nan}}) {
         p = 7;
         EXPECT_FALSE(DistanceFromBaseLine(b.dA, b.dB, b.base, p)) << b.dA << " " << b.dB << " " << b.base;
         EXPECT_EQ(p, 7);
     }
-    // A repaired triangle is flat, and rounding can put its cosine a step
-    // beyond 1: either an answer or none, never a NaN.
-    int answered = 0;
-    for (float dA = 0.3f; dA < 20; dA *= 1.21f) {
-        for (float dB = 0.2f; dB < 20; dB *= 1.33f) {
-            if (DistanceFromBaseLine(dA, dB, RepairTriangleBase(dA, dB, 2.1f), p)) {
-                ++answered;
-                EXPECT_TRUE(std::isfinite(p)) << dA << " " << dB;
-            }
+    // Flat and impossible triangles put us on the base line. Standing in
+    // the goal mouth, 1.06 m from one post and 1.00 m from the other, the
+    // repaired base is 2.06 m and its cosine rounds to a step above 1.
+    for (const Bad& flat : {Bad{1.06f, 1.00f, RepairTriangleBase(1.06f, 1.00f, 2.1f)}, Bad{1, 10, 2}, Bad{2, 3, 1},
+                            Bad{3, 2, 1}, Bad{0.5f, 0.5f, 1}}) {
+        p = 7;
+        EXPECT_TRUE(DistanceFromBaseLine(flat.dA, flat.dB, flat.base, p))
+            << flat.dA << " " << flat.dB << " " << flat.base;
+        EXPECT_NEAR(p, 0, 1e-6) << flat.dA << " " << flat.dB << " " << flat.base;
+    }
+}
+
+TEST(WorldModelTriangle, ARepairedTriangleAlwaysYieldsADistance) {
+    // Any two distances to the landmarks of a pair, with the pair's base
+    // repaired: always an answer, and never farther from the base line than
+    // from landmark A.
+    std::mt19937 random(20261218);
+    std::uniform_real_distribution<float> distance(0.01f, 25);
+    for (const float pairBase : {2.1f, 5.95f, 21.0f}) {
+        for (int i = 0; i < 100000; ++i) {
+            const float dA = distance(random), dB = distance(random);
+            const float base = RepairTriangleBase(dA, dB, pairBase);
+            float p = -7;
+            ASSERT_TRUE(DistanceFromBaseLine(dA, dB, base, p)) << dA << " " << dB << " " << base;
+            ASSERT_GE(p, -1e-5f) << dA << " " << dB << " " << base;
+            ASSERT_LE(p, dA) << dA << " " << dB << " " << base;
         }
     }
-    EXPECT_GT(answered, 0);
 }
 
 TEST(WorldModelTriangle, CoordinateAlongTheBase) {

@@ -236,6 +236,23 @@ TEST_F(WorldModelLocalization, HeadTiltProjectsPairDistances) {
     EXPECT_NEAR(w.GetMyCoordinate().y(), 0, 0.01);
 }
 
+TEST_F(WorldModelLocalization, StandingInTheGoalMouthStillGivesAFix) {
+    // The two posts of the opponent goal at ground distances 1.06 m and
+    // 1.00 m (the elevation is too small to shorten them): a triangle that
+    // must be repaired, and whose cosine rounds past 1. The fix is on the
+    // goal line, 1.06 m from the left post along it, and the world model
+    // says it is localized only with the position to show for it.
+    PlayOn(TI_LEFT);
+    messageParser.visionSenseMap[VO_G1R] = Polar(1.06f, 80, 0.01f);
+    messageParser.visionSenseMap[VO_G2R] = Polar(1.00f, -85, 0.01f);
+    w.myCoordinate = Vector3(-5, 3, 0.47);
+    w.UpdateWorldModel();
+    ASSERT_TRUE(w.CanDoLocalizationDirectly());
+    EXPECT_EQ(w.referenceFlag, VO_G1R);
+    EXPECT_NEAR(w.GetMyCoordinate().x(), 10.5, 1e-5);
+    EXPECT_NEAR(w.GetMyCoordinate().y(), (1.06 * 1.06 - 1) / (2 * -2.1), 1e-5);
+}
+
 TEST_F(WorldModelLocalization, NothingSeenKeepsPositionAndHeading) {
     PlayOn(TI_LEFT);
     const CameraPose camera{-2, 1, kCameraHeight, 10};

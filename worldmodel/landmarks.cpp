@@ -1,5 +1,6 @@
 #include "worldmodel/landmarks.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "worldmodel/fieldmath.h"
@@ -112,12 +113,16 @@ float RepairTriangleBase(float dA, float dB, float base) {
 }
 
 bool DistanceFromBaseLine(float dA, float dB, float base, float& p) {
-    const float cosAlpha = (dA * dA + base * base - dB * dB) / (2 * dA * base);
     // Also false for NaN, which fails both comparisons.
-    if (!(cosAlpha >= -1 && cosAlpha <= 1)) return false;
+    if (!(dA > 0 && base > 0)) return false;
+    // A repaired triangle is flat, and rounding puts its cosine a step past
+    // 1 or -1 as often as not: the apex then lies on the base line.
+    const float cosAlpha = std::clamp((dA * dA + base * base - dB * dB) / (2 * dA * base), -1.0f, 1.0f);
     const float alpha = std::acos(cosAlpha);
-    p = std::sin(alpha) * dA;
-    return std::isfinite(p);
+    const float distance = std::sin(alpha) * dA;
+    if (!std::isfinite(distance)) return false;
+    p = distance;
+    return true;
 }
 
 float CoordinateAlongBase(float dA, float dB, double a, double b) {

@@ -72,8 +72,9 @@ const LandmarkPair* FindLandmarkPair(VisionObject x, VisionObject y);
 float RepairTriangleBase(float dA, float dB, float base);
 
 // Distance of the apex from the base line in the triangle (A, B, apex) with
-// sides dA (from A), dB (from B) and the base. False when the arithmetic
-// has no real answer (zero side, cosine outside [-1, 1]).
+// sides dA (from A), dB (from B) and the base. A triangle that is flat or
+// impossible puts the apex on the base line (distance 0). False when the
+// arithmetic has no answer (a zero side, a length that is not a number).
 bool DistanceFromBaseLine(float dA, float dB, float base, float& p);
 
 // Position of the apex along the base line, in the coordinate that runs
