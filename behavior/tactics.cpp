@@ -65,7 +65,9 @@ FieldPoint LinebackerPost(int number) {
 }
 
 float BearingToPoint(double mx, double my, double tx, double ty) {
-    if (mx == tx) return 90;
+    // Straight across the field atan has no quotient to work on: the side
+    // the target lies on decides (our own spot counts as the left side).
+    if (mx == tx) return ty < my ? -90 : 90;
     // atan only knows the half plane ahead; a target behind (smaller x) is
     // folded over to the other side of +-180.
     float a = float(std::atan(float((my - ty) / (mx - tx)))) * 180 / 3.141592;
