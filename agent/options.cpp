@@ -5,11 +5,12 @@
 
 #include "agent/agent.h"
 #include "agent/agentconnection.h"
+#include "behavior/agentstrategy.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
 
-enum class Kind { Help, Host, Unum, Beam, Team, Delay, Port, Sync, Record, Field };
+enum class Kind { Help, Host, Unum, Beam, Team, Delay, Port, Sync, Record, Field, Baseline };
 
 struct Option {
     const char* name;   // what the argument is compared with
@@ -36,6 +37,8 @@ const Option kOptions[] = {
      "--record=FILE    copy every message received to FILE, one per line (practice_field --replay=FILE plays it back)"},
     {"--field=", 8, 8, false, Kind::Field,
      "--field=LxW[xG]  field length and width (and goal width) in metres (default 21x14x2.1; 30x20 for 0.7 servers)"},
+    {"--baseline", 10, 10, true, Kind::Baseline,
+     "--baseline       play without the crowd avoidance and the get-up checks (for side-by-side comparisons)"},
 };
 
 bool Matches(const Option& option, const std::string& arg) {
@@ -101,6 +104,10 @@ OptionsOutcome ReadOptions(int argc, char** argv, std::ostream& out, std::ostrea
             }
             if (option.kind == Kind::Sync) {
                 agent.SetSyncMode(true);
+                break;
+            }
+            if (option.kind == Kind::Baseline) {
+                behavior.keepOnFeet = false;
                 break;
             }
             if (arg.size() <= option.skip) {

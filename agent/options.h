@@ -1,5 +1,5 @@
 // The player's command line: "--host=", "--Unum=", "--beam=", "--team",
-// "--delay=", "--port=", "--sync", "--record=", "--field=" and "--help".
+// "--delay=", "--port=", "--sync", "--record=", "--field=", "--baseline" and "--help".
 #pragma once
 
 #include <iosfwd>

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <sstream>
 
 #include "motion/CalculateHandleBallCoordinate.h"
@@ -73,6 +74,11 @@ constexpr GetUpScript kFromBack = {kFromBackRows, std::size(kFromBackRows), 130}
 // cycle.
 constexpr float kQuietGyro = 5;
 constexpr int kLastGetUpCycle = 200;
+// Final-phase cycles lying on the ground after which a get-up starts again.
+constexpr int kLyingBeforeRetry = 10;
+
+// How far past the ball (metres) a robot still stands in the vanguard's way.
+constexpr float kBeyondTheBall = 0.3f;
 }  // namespace
 
 SoccerbotBehavior::SoccerbotBehavior() {
@@ -174,7 +180,18 @@ std::string SoccerbotBehavior::VekWalk() {
         CalculateTurnHeadAngle();
     else
         headTurnAngle = 0;
-    generalWalker.CreateWalkingGait(walkDirection, speedStrategy, turnAngle, horizonMoveDirection);
+    // Robots close ahead override the role's speed and side-step, step by
+    // step, without touching its requests.
+    SpeedStrategy speed = speedStrategy;
+    HorizonMoveDirection side = horizonMoveDirection;
+    if (keepOnFeet) {
+        if (restart || generalWalker.IsChangeSwingLeg()) {
+            crowdAdvice = AdviseAboutCrowd(wm.GetNearbyRobots(), walkDirection, CrowdPathLength());
+        }
+        if (crowdAdvice.slowDown) speed = SLOW_DOWN;
+        if (crowdAdvice.sideStep != SIDE_STEP_NONE) side = crowdAdvice.sideStep;
+    }
+    generalWalker.CreateWalkingGait(walkDirection, speed, turnAngle, side);
     const GeneralWalk& gait = generalWalker;
     return handleBall.ReadDataD(
         aStartWalk[0], gait.GetRightStepLength(), gait.GetRightStepHeight(), gait.GetLeftStepLength(),
@@ -206,7 +223,14 @@ void SoccerbotBehavior::InitWalkData() {
     needBeam = true;
 }
 
+float SoccerbotBehavior::CrowdPathLength() {
+    // The vanguard walks to the ball; a robot beyond it is not in the way.
+    if (myRole == ROLE_VANGUARD && wm.CanSeeTheBall()) return wm.GetMyDistanceToBall() + kBeyondTheBall;
+    return std::numeric_limits<float>::infinity();
+}
+
 void SoccerbotBehavior::ResetGetUp() {
+    lyingCycles = 0;
     isFalling = isFallen = false;
     getUpFromFront = getUpFromBack = false;
     getUpStart = true;
@@ -218,14 +242,17 @@ void SoccerbotBehavior::JiontDataInit() { needInitWalk = true; }
 
 void SoccerbotBehavior::doJudgeFallDown() {
     if (!isFalling)
-        isFalling = wm.IsFallingDown_test();
+        // A body that lies with weight on its feet (face down on its toes,
+        // say) is down too, whatever the foot pressure says.
+        isFalling = wm.IsFallingDown_test() || (keepOnFeet && IsLying(wm.GetMyBodyPose()));
     else
         isFallen = wm.IsFallDown_test();
 }
 
 std::string SoccerbotBehavior::StandUp() {
     if (!standUpTimer.IsTimeOut()) {
-        const int direction = wm.GetMyFallDirection();
+        int direction = wm.GetMyFallDirection();
+        if (keepOnFeet) direction = GetUpSide(wm.GetMyBodyPose(), direction);
         if (direction == FALL_FORWARD)
             getUpFromFront = true;
         else if (direction == FALL_BACKWARD)
@@ -256,8 +283,28 @@ std::string RunGetUp(const GetUpScript& script, bool& running, SoccerbotBehavior
         if (!row.frame) return readData.AllStop();
         return readData.ReadData_Count(*row.frame, row.count);
     }
-    const bool quiet = std::fabs(messageParser.GetGYR().x) <= kQuietGyro;
-    if ((quiet && k >= script.settleCycle) || k > kLastGetUpCycle) {
+    const GYRSensor gyro = messageParser.GetGYR();
+    const bool quiet = std::fabs(gyro.x) <= kQuietGyro;
+    bool done = (quiet && k >= script.settleCycle) || k > kLastGetUpCycle;
+    if (b.keepOnFeet) {
+        // A body still down after the script has not come up: start again
+        // at once, from the side it lies on now, rather than wait out the
+        // settle time and walk off lying.
+        const BodyPose pose = wm.GetMyBodyPose();
+        b.lyingCycles = IsLying(pose) ? b.lyingCycles + 1 : 0;
+        if (b.lyingCycles >= kLyingBeforeRetry || (IsLying(pose) && k > kLastGetUpCycle)) {
+            running = false;
+            b.getUpStart = true;
+            b.lyingCycles = 0;
+            b.standUpTimer.ClearCounter();
+            return b.Stance();
+        }
+        // Walk on only from a body that is upright and still about both
+        // horizontal axes.
+        const bool steady = quiet && std::fabs(gyro.y) <= kQuietGyro && pose != POSE_LEANING;
+        done = (steady && k >= script.settleCycle) || k > kLastGetUpCycle;
+    }
+    if (done) {
         b.isFallen = false;
         running = false;
         b.needInitWalk = true;

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "behavior/footing.h"
 #include "geometry/timer.h"
 #include "motion/generalwalk.h"
 #include "worldmodel/fieldsize.h"
@@ -53,6 +54,8 @@ public:
 
     // Walking: one cycle of gait and walking controller with the requests.
     std::string VekWalk();
+    // How far ahead robots count as in the way of this cycle's walk, metres.
+    float CrowdPathLength();
     void InitWalkData();
     void JiontDataInit();
 
@@ -63,6 +66,12 @@ public:
     std::string StandUp();
     std::string StandUpFromFront();
     std::string StandUpFromBack();
+
+    // The additions that keep the robot on its feet in a crowd and make its
+    // get-ups sure; "--baseline" turns them all off.
+    bool keepOnFeet = true;
+    CrowdAdvice crowdAdvice;  // decided at the start of every step
+    int lyingCycles = 0;      // final-phase cycles of a get-up spent lying
 
     // Fields not set by the constructor start at zero, as a global's would.
     bool isFalling = false;

@@ -73,6 +73,7 @@ ParseMessage::ParseMessage() {
 void ParseMessage::InitVariable() {
     bodyPartNames = {"head", "rlowerarm", "llowerarm", "rfoot", "lfoot"};
     gyrSense = GYRSensor{};
+    accSense = ACCSensor{};
     currentGameMode = PM_NONE;
     myTeamIndex = TI_NONE;
     gameTime = 0;
@@ -142,6 +143,7 @@ void ParseMessage::ParseMsg(const std::string& msg) {
     for (const Predicate& p : parser.Predicates()) {
         if (p.name.empty()) continue;
         switch (p.name[0]) {
+            case 'A': ParseACC(p); break;
             case 'F': ParseFRP(p); break;
             case 'G':
                 if (p.name.size() > 1 && p.name[1] == 'S') {
@@ -182,6 +184,15 @@ void ParseMessage::ParseGYR(const Predicate& p) {
     if (!p.FindParameter(it, "rt")) return;
     float* rates[] = {&gyrSense.x, &gyrSense.y, &gyrSense.z};
     ReadFloats(p, it, rates, 3);
+}
+
+void ParseMessage::ParseACC(const Predicate& p) {
+    Predicate::Iterator it = p.begin();
+    if (!p.FindParameter(it, "a")) return;
+    // All three or none: a torn reading would tilt the gravity vector.
+    ACCSensor reading;
+    float* axes[] = {&reading.x, &reading.y, &reading.z};
+    if (ReadFloats(p, it, axes, 3) == 3) accSense = reading;
 }
 
 void ParseMessage::ParseFRP(const Predicate& p) {
@@ -346,6 +357,8 @@ std::map<JointID, HingeJointSense> ParseMessage::GetCurrentJointMap() { return j
 float ParseMessage::GetCurrentJiontAngle(JointID id) { return jointSenseMap[id].angle; }
 
 GYRSensor ParseMessage::GetGYR() { return gyrSense; }
+
+ACCSensor ParseMessage::GetACC() { return accSense; }
 
 FRPerceptor ParseMessage::GetFRP(FootID foot) { return frpSenseMap[foot]; }
 

@@ -52,6 +52,7 @@ public:
     // Body and game state.
     void ParseHingeJointInfo(const Predicate& p);
     void ParseGYR(const Predicate& p);
+    void ParseACC(const Predicate& p);
     void ParseFRP(const Predicate& p);
     void ParseGameState(const Predicate& p);
     void ParseTeamIndex(const Predicate& p);
@@ -69,6 +70,7 @@ public:
     std::map<JointID, HingeJointSense> GetCurrentJointMap();
     float GetCurrentJiontAngle(JointID id);
     GYRSensor GetGYR();
+    ACCSensor GetACC();
     FRPerceptor GetFRP(FootID foot);
     float GetServerTime();
     float GetGameTime();
@@ -97,6 +99,7 @@ public:
     std::map<VisionObject, PlayerVisionInfo> opponentVisionMap;
     std::array<std::string, 5> bodyPartNames;
     GYRSensor gyrSense;
+    ACCSensor accSense;
     TPlayMode currentGameMode;
     TTeamIndex myTeamIndex;
     float gameTime;

@@ -133,6 +133,13 @@ struct GYRSensor {
     float x = 0, y = 0, z = 0;  // degrees per second about the body axes
 };
 
+// The torso's accelerometer, m/s² in the torso's frame (x right, y forward,
+// z up). At rest it reads the ground's push against gravity: (0, 0, 9.81)
+// standing, +y lying on the back, -y lying face down.
+struct ACCSensor {
+    float x = 0, y = 0, z = 0;
+};
+
 struct FRPerceptor {
     struct Triple {
         float x = 0, y = 0, z = 0;

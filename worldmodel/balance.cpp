@@ -47,6 +47,16 @@ void WorldModel::UpdateLastCyclesAverageFRP() {
     frpAverageRc = rc / kFootHistoryLength;
 }
 
+void WorldModel::UpdateLastCyclesAverageACC() {
+    const ACCSensor a = messageParser.GetACC();
+    if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z))) return;
+    accHistory[accHistoryPosition % kAccHistoryLength] = a;
+    ++accHistoryPosition;
+    Vector3 sum(0, 0, 0);
+    for (const ACCSensor& r : accHistory) sum += Vector3(r.x, r.y, r.z);
+    accAverage = sum / kAccHistoryLength;
+}
+
 namespace {
 
 // Lying face down puts the pressure points ahead of the soles' centres.

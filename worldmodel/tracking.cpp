@@ -89,3 +89,19 @@ bool WorldModel::GetMyDistanceToBallSortedIndex(int& index) {
     }
     return true;
 }
+
+NearbyRobots WorldModel::GetNearbyRobots() {
+    NearbyRobots nearby;
+    const float pan = GetCurrentJointAngle(JID_HEAD_1);
+    const float tilt = GetCurrentJointAngle(JID_HEAD_2);
+    for (const auto* table : {&messageParser.teammateVisionMap, &messageParser.opponentVisionMap}) {
+        for (const auto& entry : *table) {
+            if (nearby.count == NearbyRobots::kCapacity) return nearby;
+            NearbyRobot robot;
+            if (!PlaceSeenRobot(entry.second, pan, tilt, robot)) continue;
+            robot.teammate = table == &messageParser.teammateVisionMap;
+            nearby.robots[nearby.count++] = robot;
+        }
+    }
+    return nearby;
+}

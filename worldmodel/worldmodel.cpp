@@ -25,6 +25,8 @@ std::array<T, N> Filled(const T& value) {
 WorldModel::WorldModel()
     : gyrHistory(),
       gyrAverage(0, 0, 0),
+      accHistory(),
+      accAverage(0, 0, 0),
       leftFootHistory(),
       rightFootHistory(),
       frpAverageLf(0, 0, 0),
@@ -68,6 +70,7 @@ WorldModel::WorldModel()
       gyroMagnitudeSum(0),
       historyPosition(0),
       footHistoryPosition(0),
+      accHistoryPosition(0),
       teammateObservationCount(1) {}
 
 void WorldModel::SetFieldSize(const FieldSize& size) {
@@ -126,6 +129,7 @@ void WorldModel::UpdateWorldState() {
     UpdateMyDistanceToBall();
     UpdateLastCyclesAverageGYR();
     UpdateLastCyclesAverageFRP();
+    UpdateLastCyclesAverageACC();
     updateTheBodyBalanceState();
 }
 

@@ -12,6 +12,7 @@
 #include "geometry/Geometry.h"
 #include "perception/types.h"
 #include "worldmodel/fieldsize.h"
+#include "worldmodel/posture.h"
 
 // Which side the robot lies on once it is down; chooses the get-up motion.
 enum FallDirection { FALL_NONE = 0, FALL_FORWARD = 1, FALL_BACKWARD = 2 };
@@ -23,6 +24,7 @@ class WorldModel {
 public:
     static constexpr int kGyroHistoryLength = 30;  // cycles smoothed, 0.6 s
     static constexpr int kFootHistoryLength = 30;
+    static constexpr int kAccHistoryLength = 10;  // cycles smoothed, 0.2 s
     static constexpr int kBalanceSlots = 5;
     static constexpr int kTrackedTeammates = 9;  // uniform numbers 1 to 9
     static constexpr int kTrackSlots = 22;
@@ -30,6 +32,8 @@ public:
 
     GYRSensor gyrHistory[kGyroHistoryLength];
     Vector3 gyrAverage;
+    ACCSensor accHistory[kAccHistoryLength];
+    Vector3 accAverage;  // the upward direction in the torso's frame, m/s²
     FRPerceptor leftFootHistory[kFootHistoryLength];
     FRPerceptor rightFootHistory[kFootHistoryLength];
     Vector3 frpAverageLf;
@@ -80,6 +84,7 @@ public:
     // life of the object, which for the one global instance is the process.
     int historyPosition;
     int footHistoryPosition;
+    int accHistoryPosition;
     int teammateObservationCount;
 
     WorldModel();
@@ -122,6 +127,7 @@ public:
     // Balance.
     void UpdateLastCyclesAverageGYR();
     void UpdateLastCyclesAverageFRP();
+    void UpdateLastCyclesAverageACC();
     void updateTheBodyBalanceState();
 
     // The field in play, settled; everything placed on it follows from the
@@ -166,6 +172,10 @@ public:
     bool IsFallingDown_test() const;
     bool IsFallDown_test();
     int GetMyFallDirection() const { return myFallDirection; }
+    // How the torso lies by the smoothed accelerometer.
+    BodyPose GetMyBodyPose() const { return BodyPoseFromGravity(accAverage); }
+    // Every robot in the last image, placed on the ground around our body.
+    NearbyRobots GetNearbyRobots();
 
     // Tactical queries. Some of them are creating reads of the parser's
     // vision table (a missing object gets an all-zero record there), so

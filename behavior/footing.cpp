@@ -1,0 +1,44 @@
+#include "behavior/footing.h"
+
+#include <cmath>
+
+#include "worldmodel/worldmodel.h"
+
+namespace {
+
+// Two NAOs walking into each other stumble from about half a metre apart
+// (their arms and feet meet first): closer than this the walk marks time
+// and steps away; a little farther it only steps away, within a narrower
+// cone, so that it passes the robot rather than stopping at it.
+constexpr float kStopDistance = 0.5f;
+constexpr float kStopCone = 45;  // degrees either side of straight ahead
+constexpr float kPassDistance = 0.9f;
+constexpr float kPassCone = 30;
+
+}  // namespace
+
+CrowdAdvice AdviseAboutCrowd(const NearbyRobots& nearby, WalkDirection direction, float pathLength) {
+    CrowdAdvice advice;
+    if (direction != WALK_FORWARD) return advice;
+    const NearbyRobot* nearest = nullptr;
+    for (int i = 0; i < nearby.count && i < NearbyRobots::kCapacity; ++i) {
+        const NearbyRobot& r = nearby.robots[i];
+        if (!(r.distance < pathLength)) continue;
+        const bool stop = r.distance < kStopDistance && std::fabs(r.bearing) < kStopCone;
+        const bool pass = r.distance < kPassDistance && std::fabs(r.bearing) < kPassCone;
+        if (!stop && !pass) continue;
+        if (stop) advice.slowDown = true;
+        if (!nearest || r.distance < nearest->distance) nearest = &r;
+    }
+    // Away from the nearest: a robot on the left sends the walk right.
+    if (nearest) advice.sideStep = nearest->bearing > 0 ? SIDE_STEP_RIGHT : SIDE_STEP_LEFT;
+    return advice;
+}
+
+int GetUpSide(BodyPose pose, int fallDirection) {
+    switch (pose) {
+        case POSE_ON_FRONT: return FALL_FORWARD;
+        case POSE_ON_BACK: return FALL_BACKWARD;
+        default: return fallDirection;
+    }
+}

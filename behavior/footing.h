@@ -1,0 +1,26 @@
+// Small pure decisions that keep the robot on its feet: how to walk on when
+// other robots stand close ahead, and which get-up suits the way the body
+// actually lies. The behavior feeds them what the world model sees; the
+// "--baseline" option leaves all of them out of play.
+#pragma once
+
+#include "motion/generalwalk.h"
+#include "worldmodel/posture.h"
+
+// What the walk should do about the robots close ahead: mark time, step
+// aside (SIDE_STEP_NONE: keep the role's own side-step), or both.
+struct CrowdAdvice {
+    bool slowDown = false;
+    HorizonMoveDirection sideStep = SIDE_STEP_NONE;
+};
+
+// Robots farther away than `pathLength` (metres) are beyond where the walk
+// is going and do not count. Walking backwards, the robots in view are
+// behind the walk and do not count either.
+CrowdAdvice AdviseAboutCrowd(const NearbyRobots& nearby, WalkDirection direction, float pathLength);
+
+// The get-up for a body lying as `pose`: the front script face down, the
+// back script face up; otherwise (on a side, or no reading) `fallDirection`,
+// the foot-pressure guess, stands, and a get-up that leaves the body down
+// is tried again from the pose it ends in.
+int GetUpSide(BodyPose pose, int fallDirection);

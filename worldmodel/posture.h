@@ -1,0 +1,51 @@
+// Small pure functions about the bodies on the field: how our own torso lies
+// by the accelerometer, and where a robot seen by the camera stands on the
+// ground relative to our body. The world model and the behavior build their
+// decisions on these.
+#pragma once
+
+#include <array>
+
+#include "geometry/Geometry.h"
+#include "perception/types.h"
+
+// How the torso lies, read from the direction the ground pushes it.
+enum BodyPose {
+    POSE_UNKNOWN,        // no usable reading (none yet, or the body in the air)
+    POSE_UPRIGHT,        // within about 37 degrees of upright
+    POSE_LEANING,        // between upright and lying
+    POSE_ON_FRONT,       // face down
+    POSE_ON_BACK,        // face up
+    POSE_ON_LEFT_SIDE,   // the left arm underneath
+    POSE_ON_RIGHT_SIDE,  // the right arm underneath
+};
+
+// `up` is the accelerometer's reading in the torso's frame (x right,
+// y forward, z up), m/s²; averaged over a few cycles it is the upward
+// direction. Robust to any value, NaN included.
+BodyPose BodyPoseFromGravity(const Vector3& up);
+
+inline bool IsLying(BodyPose pose) {
+    return pose == POSE_ON_FRONT || pose == POSE_ON_BACK || pose == POSE_ON_LEFT_SIDE || pose == POSE_ON_RIGHT_SIDE;
+}
+
+// A robot in view, on the ground relative to our body: bearing in degrees
+// (positive to the left, 0 straight ahead of the torso), horizontal distance
+// in metres. Always finite.
+struct NearbyRobot {
+    float bearing = 0;
+    float distance = 0;
+    bool teammate = false;
+};
+
+// Every robot of the last image, teammates and opponents.
+struct NearbyRobots {
+    static constexpr int kCapacity = 22;
+    std::array<NearbyRobot, kCapacity> robots;
+    int count = 0;
+};
+
+// The nearest seen part of one robot (head, lower arms, feet) as a ground
+// position, for a camera panned by `pan` and tilted by `tilt` (degrees).
+// False when no part gives a finite, plausible position.
+bool PlaceSeenRobot(const PlayerVisionInfo& seen, float pan, float tilt, NearbyRobot& out);
