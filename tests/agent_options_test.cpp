@@ -9,6 +9,7 @@
 #include "agent/agentconnection.h"
 #include "agent/options.h"
 #include "worldmodel/worldmodel.h"
+#include "behavior/agentstrategy.h"
 
 namespace {
 
@@ -161,6 +162,20 @@ TEST(ReadOptionsField, SetsTheFieldAndTheNumbersStartPosition) {
         EXPECT_DOUBLE_EQ(agent.GetBeamPos().y(), c.y);
     }
     wm.SetFieldSize(kStandardField);
+}
+
+TEST(ReadOptions, BaselineTurnsOffWhatKeepsTheRobotOnItsFeet) {
+    behavior = SoccerbotBehavior();
+    EXPECT_TRUE(behavior.keepOnFeet);
+    std::string name = "agent", baseline = "--baseline", unum = "--Unum=4";
+    char* argv[] = {name.data(), baseline.data(), unum.data()};
+    std::ostringstream out, err;
+    EXPECT_EQ(ReadOptions(3, argv, out, err), kOptionsStart);
+    EXPECT_FALSE(behavior.keepOnFeet);
+    EXPECT_EQ(agent.GetPlayID(), 4);
+    PrintHelp(out);
+    EXPECT_NE(out.str().find("\n  --baseline"), std::string::npos);
+    behavior = SoccerbotBehavior();
 }
 
 }  // namespace

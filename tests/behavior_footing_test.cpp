@@ -1,0 +1,255 @@
+// Keeping on its feet: the crowd advice and the get-up choice as pure
+// functions, then the walk, the fall watch and the get-up that use them,
+// each against the same situation played with --baseline.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+#include <string>
+
+#include "behavior/agentstrategy.h"
+#include "behavior/footing.h"
+#include "support/behavior_scene.h"
+#include "tests/support/motion_support.h"
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+NearbyRobots Robots(std::initializer_list<NearbyRobot> list) {
+    NearbyRobots nearby;
+    for (const NearbyRobot& r : list) nearby.robots[nearby.count++] = r;
+    return nearby;
+}
+
+TEST(CrowdAdvice, MarkTimeAndStepAwayCloseAheadOnlyStepAwayFartherOut) {
+    const struct {
+        const char* name;
+        NearbyRobots nearby;
+        WalkDirection direction;
+        float pathLength;
+        bool slowDown;
+        HorizonMoveDirection sideStep;
+    } cases[] = {
+        {"nobody", Robots({}), WALK_FORWARD, kInf, false, SIDE_STEP_NONE},
+        {"close, a little left", Robots({{10, 0.4f, true}}), WALK_FORWARD, kInf, true, SIDE_STEP_RIGHT},
+        {"close, a little right", Robots({{-10, 0.4f, false}}), WALK_FORWARD, kInf, true, SIDE_STEP_LEFT},
+        {"close, wide to the left", Robots({{40, 0.45f, false}}), WALK_FORWARD, kInf, true, SIDE_STEP_RIGHT},
+        {"close, off to the side", Robots({{60, 0.3f, false}}), WALK_FORWARD, kInf, false, SIDE_STEP_NONE},
+        {"farther, ahead", Robots({{20, 0.7f, true}}), WALK_FORWARD, kInf, false, SIDE_STEP_RIGHT},
+        {"farther, wide", Robots({{40, 0.7f, true}}), WALK_FORWARD, kInf, false, SIDE_STEP_NONE},
+        {"far", Robots({{0, 1.5f, false}}), WALK_FORWARD, kInf, false, SIDE_STEP_NONE},
+        {"walking backwards", Robots({{0, 0.3f, false}}), WALK_BACKWARD, kInf, false, SIDE_STEP_NONE},
+        {"beyond the path", Robots({{0, 0.4f, false}}), WALK_FORWARD, 0.35f, false, SIDE_STEP_NONE},
+        {"the nearest decides the side", Robots({{20, 0.8f, true}, {-5, 0.45f, false}}), WALK_FORWARD, kInf, true,
+         SIDE_STEP_LEFT},
+    };
+    for (const auto& c : cases) {
+        const CrowdAdvice advice = AdviseAboutCrowd(c.nearby, c.direction, c.pathLength);
+        EXPECT_EQ(advice.slowDown, c.slowDown) << c.name;
+        EXPECT_EQ(advice.sideStep, c.sideStep) << c.name;
+    }
+}
+
+TEST(GetUpSide, FaceDownFrontFaceUpBackOtherwiseTheFootPressureGuess) {
+    const struct {
+        BodyPose pose;
+        int fallDirection, side;
+    } cases[] = {
+        {POSE_ON_FRONT, FALL_BACKWARD, FALL_FORWARD},    {POSE_ON_BACK, FALL_FORWARD, FALL_BACKWARD},
+        {POSE_ON_LEFT_SIDE, FALL_FORWARD, FALL_FORWARD}, {POSE_ON_RIGHT_SIDE, FALL_BACKWARD, FALL_BACKWARD},
+        {POSE_UNKNOWN, FALL_NONE, FALL_NONE},            {POSE_UPRIGHT, FALL_FORWARD, FALL_FORWARD},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GetUpSide(c.pose, c.fallDirection), c.side) << c.pose;
+}
+
+// A vanguard walking at a ball 3 m ahead, a new step about to start.
+class CrowdWalk : public ::testing::Test {
+protected:
+    BehaviorScene scene{7};
+    void SetUp() override {
+        scene.SeeBall(3, 0);
+        behavior.myRole = ROLE_VANGUARD;
+        scene.NewStep();
+    }
+    void SeeOpponent(float d, float theta) {
+        PlayerVisionInfo op;
+        op.team = "OTHER";
+        op.id = 4;
+        op.head = BehaviorScene::Reading(d, theta);
+        messageParser.opponentVisionMap[VO_OPPONENT_4] = op;
+    }
+};
+
+TEST_F(CrowdWalk, ARobotCloseAheadSlowsTheGaitNotTheRequest) {
+    SeeOpponent(0.4f, 5);
+    behavior.speedStrategy = SPEED_UP;
+    behavior.VekWalk();
+    EXPECT_EQ(generalWalker.speedMode, SLOW_DOWN);
+    EXPECT_EQ(behavior.speedStrategy, SPEED_UP);
+    EXPECT_EQ(behavior.crowdAdvice.sideStep, SIDE_STEP_RIGHT);
+    EXPECT_EQ(behavior.horizonMoveDirection, SIDE_STEP_NONE);
+}
+
+TEST_F(CrowdWalk, TheAdviceHoldsForTheWholeStep) {
+    SeeOpponent(0.4f, 5);
+    behavior.VekWalk();
+    messageParser.opponentVisionMap.clear();
+    scene.NewStep(false);
+    behavior.VekWalk();
+    EXPECT_EQ(generalWalker.speedMode, SLOW_DOWN);
+    scene.NewStep();
+    behavior.VekWalk();
+    EXPECT_EQ(generalWalker.speedMode, SPEED_UP);
+}
+
+TEST_F(CrowdWalk, TheBaselineWalksOn) {
+    SeeOpponent(0.4f, 5);
+    behavior.keepOnFeet = false;
+    behavior.VekWalk();
+    EXPECT_EQ(generalWalker.speedMode, SPEED_UP);
+    EXPECT_EQ(behavior.crowdAdvice.sideStep, SIDE_STEP_NONE);
+}
+
+TEST_F(CrowdWalk, TheVanguardIgnoresARobotWellBeyondTheBall) {
+    scene.SeeBall(0.3f, 0);
+    SeeOpponent(0.7f, 5);
+    behavior.VekWalk();
+    EXPECT_EQ(behavior.crowdAdvice.sideStep, SIDE_STEP_NONE);
+    behavior.myRole = ROLE_VICE_VANGUARD_1;
+    scene.NewStep();
+    behavior.VekWalk();
+    EXPECT_EQ(behavior.crowdAdvice.sideStep, SIDE_STEP_RIGHT);
+}
+
+bool HasNonFinite(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text.find("nan") != std::string::npos || text.find("inf") != std::string::npos;
+}
+
+TEST_F(CrowdWalk, NoReportedPositionPutsANonFiniteValueIntoACommand) {
+    const float values[] = {kNaN, kInf, -kInf, 1e38f, -1e38f, 0, 0.2f};
+    for (Role role : {ROLE_VANGUARD, ROLE_VICE_VANGUARD_1, ROLE_VICE_VANGUARD_2, ROLE_LINEBACKER}) {
+        for (float d : values) {
+            for (float a : values) {
+                messageParser.opponentVisionMap.clear();
+                messageParser.teammateVisionMap.clear();
+                PlayerVisionInfo robot;
+                robot.team = "OTHER";
+                robot.id = 2;
+                robot.head = VisionSense{d, a, a, true, 0};
+                robot.lfoot = VisionSense{a, d, 0.5f, true, 0};
+                messageParser.opponentVisionMap[VO_OPPONENT_2] = robot;
+                robot.team = "KVTN";
+                robot.id = 3;
+                messageParser.teammateVisionMap[VO_TEAMMATE_3] = robot;
+                behavior.roleLocked = true;
+                behavior.myRole = role;
+                scene.NewStep();
+                const std::string text = behavior.Strategy();
+                EXPECT_FALSE(HasNonFinite(text)) << role << " " << d << " " << a << ": " << text;
+            }
+        }
+    }
+}
+
+// A robot lying with the fall watch's verdict in: get-ups by the pose.
+class PoseGetUp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetPlayerState();
+        behavior.isFallen = true;
+    }
+    void Lie(double x, double y, double z) { wm.accAverage = Vector3(x, y, z); }
+    // StandUp until the get-up ends, restarts, or `limit` calls have passed;
+    // the number of calls made.
+    int RunUntil(bool (*stop)(), int limit = 400) {
+        for (int k = 1; k <= limit; ++k) {
+            behavior.StandUp();
+            if (stop()) return k;
+        }
+        return 0;
+    }
+};
+
+bool Ended() { return !behavior.isFallen; }
+bool Restarted() { return behavior.isFallen && behavior.getUpStart; }
+
+TEST_F(PoseGetUp, FaceDownTakesTheFrontScriptWhateverTheFeetSay) {
+    wm.myFallDirection = FALL_BACKWARD;
+    Lie(0, -9.7, 1);
+    behavior.StandUp();
+    EXPECT_TRUE(behavior.getUpFromFront);
+    EXPECT_FALSE(behavior.getUpFromBack);
+
+    ResetPlayerState();
+    behavior.isFallen = true;
+    behavior.keepOnFeet = false;
+    wm.myFallDirection = FALL_BACKWARD;
+    Lie(0, -9.7, 1);
+    behavior.StandUp();
+    EXPECT_TRUE(behavior.getUpFromBack);
+}
+
+TEST_F(PoseGetUp, StillDownAfterTheScriptItStartsAgainFromTheSideItLiesOn) {
+    wm.myFallDirection = FALL_BACKWARD;
+    Lie(0, 9.79, 0.61);
+    // The back script's rows end at cycle 110; ten cycles lying later the
+    // get-up starts again instead of waiting for the settle cycle.
+    EXPECT_EQ(RunUntil(Restarted), 120);
+    EXPECT_FALSE(behavior.getUpFromBack);
+    // It rolled onto its front meanwhile: the next try is the front script.
+    Lie(0, -9.7, 1);
+    behavior.StandUp();
+    EXPECT_TRUE(behavior.getUpFromFront);
+    EXPECT_EQ(behavior.motionCycle, 1);
+}
+
+TEST_F(PoseGetUp, TheBaselineWaitsForTheSettleCycleAndGivesUp) {
+    behavior.keepOnFeet = false;
+    wm.myFallDirection = FALL_BACKWARD;
+    Lie(0, 9.79, 0.61);
+    EXPECT_EQ(RunUntil(Ended), 130);
+}
+
+TEST_F(PoseGetUp, WalksOnOnlyOnceUprightAndStillAboutBothAxes) {
+    const struct {
+        const char* name;
+        bool baseline;
+        double x, y, z;
+        float gyroY;
+        int end;
+    } cases[] = {
+        {"upright and still", false, 0, 0, 9.81, 0, 130},
+        {"rocking sideways", false, 0, 0, 9.81, 8, 201},
+        {"rocking sideways, baseline", true, 0, 0, 9.81, 8, 130},
+        {"bent over", false, 0, 6.5, 7.3, 0, 201},
+        {"no accelerometer reading", false, 0, 0, 0, 0, 130},
+    };
+    for (const auto& c : cases) {
+        ResetPlayerState();
+        behavior.isFallen = true;
+        behavior.keepOnFeet = !c.baseline;
+        wm.myFallDirection = FALL_BACKWARD;
+        Lie(c.x, c.y, c.z);
+        messageParser.gyrSense.y = c.gyroY;
+        EXPECT_EQ(RunUntil(Ended), c.end) << c.name;
+    }
+}
+
+TEST(FallWatch, ABodyLyingWithWeightOnItsFeetIsDown) {
+    BehaviorScene scene;
+    wm.accAverage = Vector3(0, -9.7, 1);
+    behavior.doJudgeFallDown();
+    EXPECT_TRUE(behavior.isFalling);
+
+    BehaviorScene again;
+    behavior.keepOnFeet = false;
+    wm.accAverage = Vector3(0, -9.7, 1);
+    behavior.doJudgeFallDown();
+    EXPECT_FALSE(behavior.isFalling);
+}
+
+}  // namespace
