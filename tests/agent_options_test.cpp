@@ -8,8 +8,8 @@
 #include "agent/agent.h"
 #include "agent/agentconnection.h"
 #include "agent/options.h"
-#include "worldmodel/worldmodel.h"
 #include "behavior/agentstrategy.h"
+#include "worldmodel/worldmodel.h"
 
 namespace {
 

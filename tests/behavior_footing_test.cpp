@@ -58,9 +58,12 @@ TEST(GetUpSide, FaceDownFrontFaceUpBackOtherwiseTheFootPressureGuess) {
         BodyPose pose;
         int fallDirection, side;
     } cases[] = {
-        {POSE_ON_FRONT, FALL_BACKWARD, FALL_FORWARD},    {POSE_ON_BACK, FALL_FORWARD, FALL_BACKWARD},
-        {POSE_ON_LEFT_SIDE, FALL_FORWARD, FALL_FORWARD}, {POSE_ON_RIGHT_SIDE, FALL_BACKWARD, FALL_BACKWARD},
-        {POSE_UNKNOWN, FALL_NONE, FALL_NONE},            {POSE_UPRIGHT, FALL_FORWARD, FALL_FORWARD},
+        {POSE_ON_FRONT, FALL_BACKWARD, FALL_FORWARD},
+        {POSE_ON_BACK, FALL_FORWARD, FALL_BACKWARD},
+        {POSE_ON_LEFT_SIDE, FALL_FORWARD, FALL_FORWARD},
+        {POSE_ON_RIGHT_SIDE, FALL_BACKWARD, FALL_BACKWARD},
+        {POSE_UNKNOWN, FALL_NONE, FALL_NONE},
+        {POSE_UPRIGHT, FALL_FORWARD, FALL_FORWARD},
     };
     for (const auto& c : cases) EXPECT_EQ(GetUpSide(c.pose, c.fallDirection), c.side) << c.pose;
 }
@@ -222,10 +225,8 @@ TEST_F(PoseGetUp, WalksOnOnlyOnceUprightAndStillAboutBothAxes) {
         float gyroY;
         int end;
     } cases[] = {
-        {"upright and still", false, 0, 0, 9.81, 0, 130},
-        {"rocking sideways", false, 0, 0, 9.81, 8, 201},
-        {"rocking sideways, baseline", true, 0, 0, 9.81, 8, 130},
-        {"bent over", false, 0, 6.5, 7.3, 0, 201},
+        {"upright and still", false, 0, 0, 9.81, 0, 130},         {"rocking sideways", false, 0, 0, 9.81, 8, 201},
+        {"rocking sideways, baseline", true, 0, 0, 9.81, 8, 130}, {"bent over", false, 0, 6.5, 7.3, 0, 201},
         {"no accelerometer reading", false, 0, 0, 0, 0, 130},
     };
     for (const auto& c : cases) {
