@@ -1,0 +1,186 @@
+#include "observer/matchobserver.h"
+
+#include <algorithm>
+#include <cmath>
+
+MatchObserver matchObserver;
+
+namespace {
+
+// The environment values the report uses, by their names in the game state.
+struct EnvironmentValue {
+    std::string_view name;
+    double MatchObserver::*field;
+};
+
+constexpr EnvironmentValue kEnvironment[] = {
+    {"FieldLength", &MatchObserver::fieldLength},
+    {"FieldWidth", &MatchObserver::fieldWidth},
+    {"GoalWidth", &MatchObserver::goalWidth},
+    {"BallRadius", &MatchObserver::ballRadius},
+};
+
+}  // namespace
+
+void MatchObserver::Reset() {
+    const SceneVocabulary* keep = vocabulary;
+    *this = MatchObserver();
+    vocabulary = keep;
+}
+
+RobotRecord* MatchObserver::FindRobot(Side side, int unum) {
+    for (RobotRecord& robot : robots) {
+        if (robot.side == side && robot.unum == unum) return &robot;
+    }
+    return nullptr;
+}
+
+int MatchObserver::RobotsOnField() const {
+    return static_cast<int>(std::count_if(robots.begin(), robots.end(), [](const RobotRecord& r) { return r.present; }));
+}
+
+bool MatchObserver::Settled(int count, double seconds) const {
+    if (RobotsOnField() < count) return false;
+    for (const RobotRecord& robot : robots) {
+        if (robot.present && (robot.steadySince < 0 || simTime - robot.steadySince < seconds)) return false;
+    }
+    return true;
+}
+
+std::string MatchObserver::PlayModeName() const {
+    if (playMode >= 0 && static_cast<std::size_t>(playMode) < playModes.size()) return playModes[playMode];
+    if (playMode >= 0 && static_cast<std::size_t>(playMode) < vocabulary->playModes.size())
+        return std::string(vocabulary->playModes[playMode]);
+    return std::to_string(playMode);
+}
+
+bool MatchObserver::BeforeKickOff() const { return PlayModeName() == "BeforeKickOff"; }
+
+bool MatchObserver::GameOver() const { return PlayModeName() == "GameOver"; }
+
+double MatchObserver::LyingSeconds(const RobotRecord& robot) {
+    return robot.secondsLying + (robot.fall.down ? robot.lastSeen - robot.fall.downSince : 0);
+}
+
+void MatchObserver::ReadGameState(std::uint32_t list) {
+    const SexpNode* nodes = reader.Nodes().data();
+    for (std::uint32_t i = nodes[list].child; i != kNoNode; i = nodes[i].next) {
+        if (!nodes[i].isList) continue;
+        const Predicate p(nodes, i);
+        auto it = p.begin();
+        float number = 0;
+        int whole = 0;
+        std::string_view text;
+        if (p.name == "time") {
+            if (p.GetValue(it, number)) gameTime = number;
+        } else if (p.name == "play_mode") {
+            if (p.GetValue(it, whole) && whole >= 0) playMode = whole;
+        } else if (p.name == "score_left" || p.name == "score_right") {
+            if (!p.GetValue(it, whole) || whole < 0) continue;
+            const bool left = p.name == "score_left";
+            int& score = left ? scoreLeft : scoreRight;
+            // The full scene repeats the score; only a rise is a goal.
+            if (scoreKnown) {
+                for (int g = score; g < whole; ++g) goals.push_back({left ? Side::kLeft : Side::kRight, gameTime});
+            }
+            score = whole;
+        } else if (p.name == "team_left" || p.name == "team_right") {
+            if (p.GetValue(it, text)) (p.name == "team_left" ? teamLeft : teamRight) = std::string(text);
+        } else if (p.name == "play_modes") {
+            std::vector<std::string> names;
+            for (; p.AdvanceValue(it, text);) names.emplace_back(text);
+            if (!names.empty()) playModes = std::move(names);
+        } else {
+            for (const EnvironmentValue& value : kEnvironment) {
+                if (p.name == value.name && p.GetValue(it, number) && number > 0) this->*value.field = number;
+            }
+        }
+    }
+}
+
+bool MatchObserver::ReadMessage(std::string_view text) {
+    if (messages > 0) simTime += kMonitorStep;
+    ++messages;
+    error.clear();
+    if (!reader.Read(text)) {
+        ++damagedMessages;
+        error = "not a well-formed monitor message (" + std::to_string(text.size()) + " bytes)";
+        return false;
+    }
+    const SexpNode* nodes = reader.Nodes().data();
+    // The score and the time are read before the scene: a goal belongs to the
+    // game time of the message that reports it.
+    bool sceneRead = false;
+    bool ok = true;
+    for (std::uint32_t i = reader.First(); i != kNoNode; i = nodes[i].next) {
+        const std::uint32_t head = nodes[i].child;
+        if (head == kNoNode || nodes[head].isList) {
+            ReadGameState(i);
+            continue;
+        }
+        const std::string_view marker = nodes[head].atom;
+        if (marker != "RSG" && marker != "RDS") continue;
+        const std::uint32_t sceneList = nodes[i].next;
+        if (sceneList == kNoNode) {
+            error = "a scene header without a scene";
+            ok = false;
+            break;
+        }
+        std::string why;
+        const bool full = marker == "RSG";
+        if (full ? ReadFullScene(nodes, sceneList, *vocabulary, scene, why)
+                 : ApplySceneUpdate(nodes, sceneList, scene, why)) {
+            sceneRead = true;
+        } else {
+            error = std::string(full ? "full scene" : "scene update") + " not used: " + why;
+            ok = false;
+        }
+        i = sceneList;
+    }
+    scoreKnown = true;
+    if (sceneRead) ObserveRobots();
+    if (!ok) ++damagedMessages;
+    return ok;
+}
+
+void MatchObserver::ObserveRobots() {
+    if (scene.ballNode != kNoNode) ball = PoseFromMatrix(scene.matrix[scene.ballNode]);
+    for (const SceneRobot& seen : scene.robots) {
+        RobotRecord* robot = FindRobot(seen.side, seen.unum);
+        if (robot == nullptr) {
+            robots.emplace_back();
+            robot = &robots.back();
+            robot->side = seen.side;
+            robot->unum = seen.unum;
+        }
+        // Two torsos with one side and number would be one robot counted twice.
+        if (robot->seenIn == messages) continue;
+        robot->seenIn = messages;
+        const bool continuing = robot->present;
+        const Pose pose = PoseFromMatrix(scene.matrix[seen.torsoNode]);
+        const bool jumped = continuing && std::hypot(pose.x - robot->pose.x, pose.y - robot->pose.y) > kPlacementJump;
+        if (continuing) robot->secondsObserved += simTime - robot->lastSeen;
+        robot->present = true;
+        robot->pose = pose;
+        robot->lastSeen = simTime;
+
+        double getup = 0;
+        switch (StepFall(robot->fall, pose.z, simTime, getup)) {
+            case FallEvent::kFell: ++robot->falls; break;
+            case FallEvent::kGotUp:
+                robot->getups.push_back({gameTime, getup});
+                robot->secondsLying += getup;
+                break;
+            case FallEvent::kNone: break;
+        }
+        StepOdometer(robot->odometer, pose.x, pose.y, !robot->fall.down);
+        if (robot->firstBallReach < 0 && !BeforeKickOff() && ReachesBall(pose, ball))
+            robot->firstBallReach = gameTime;
+        if (robot->fall.down || jumped || pose.z < kUpFrom) {
+            robot->steadySince = -1;
+        } else if (robot->steadySince < 0) {
+            robot->steadySince = simTime;
+        }
+    }
+    for (RobotRecord& robot : robots) robot.present = robot.seenIn == messages;
+}

@@ -1,0 +1,104 @@
+// MatchObserver: what a monitor learns about a game from the server's
+// monitor port, message by message: the field, the game clock, the play
+// mode, the score, the ball and every robot's torso, and from those the
+// robots' falls, get-ups, distance walked and first touch of the ball.
+//
+// A monitor message is a run of top-level lists: the game state
+// ((FieldLength 21)...(time 12.34)(play_mode 3)(score_left 1)...), in which
+// the environment and the play-mode names come only with a full scene and
+// the score and play mode only when they change, then "(RSG 0 1)" and the
+// full scene or "(RDS 0 1)" and a partial update (see scenegraph.h). The
+// server sends one every 0.04 s of simulated time.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "observer/observermath.h"
+#include "observer/scenegraph.h"
+#include "perception/sexpreader.h"
+
+// Simulated seconds between two monitor messages (the server's monitor step).
+constexpr double kMonitorStep = 0.04;
+
+struct Getup {
+    double gameTime;  // when the robot was up again
+    double seconds;   // how long it took, simulated seconds
+};
+
+struct RobotRecord {
+    Side side = Side::kLeft;
+    int unum = 0;
+    bool present = false;  // in the scene of the last message
+    Pose pose;
+    FallState fall;
+    Odometer odometer;
+    int falls = 0;
+    std::vector<Getup> getups;
+    double secondsLying = 0;  // finished stretches; see LyingSeconds
+    double secondsObserved = 0;
+    double lastSeen = 0;        // simulated time of the last observation
+    long seenIn = -1;           // number of the message that last showed it
+    double firstBallReach = -1;  // game time; < 0 never
+    double steadySince = -1;     // simulated time since it stands without a jump; < 0 not
+};
+
+struct Goal {
+    Side side;
+    double gameTime;
+};
+
+class MatchObserver {
+public:
+    // Reads one monitor message and updates everything it tells. False when
+    // the message, or a part of it, could not be used: error says why, and
+    // what could not be read keeps its last value.
+    bool ReadMessage(std::string_view text);
+
+    // Back to the state before the first message.
+    void Reset();
+
+    RobotRecord* FindRobot(Side side, int unum);
+    int RobotsOnField() const;
+    // True when at least `count` robots are on the field and every one of
+    // them has stood for `seconds` without being moved.
+    bool Settled(int count, double seconds) const;
+    // The server's name of the current play mode ("PlayOn"), or its number.
+    std::string PlayModeName() const;
+    bool BeforeKickOff() const;
+    bool GameOver() const;
+    // Time lying, with the stretch still going on at the last observation.
+    static double LyingSeconds(const RobotRecord& robot);
+
+    const SceneVocabulary* vocabulary = &Vocabulary065();
+
+    // The environment of the full scene.
+    double fieldLength = 21, fieldWidth = 14, goalWidth = 2.1, ballRadius = 0.042;
+    std::vector<std::string> playModes;  // the server's names, by number
+
+    // The game state.
+    double gameTime = 0;
+    int playMode = 0;
+    int scoreLeft = 0, scoreRight = 0;
+    bool scoreKnown = false;
+    std::string teamLeft, teamRight;
+    std::vector<Goal> goals;
+
+    SceneGraph scene;
+    Pose ball;
+    std::vector<RobotRecord> robots;  // every robot seen, in the order they appeared
+
+    double simTime = 0;  // simulated seconds since the first message
+    long messages = 0;
+    long damagedMessages = 0;
+    std::string error;
+
+private:
+    void ReadGameState(std::uint32_t list);
+    void ObserveRobots();
+
+    SexpReader reader;
+};
+
+extern MatchObserver matchObserver;

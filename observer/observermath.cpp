@@ -1,0 +1,74 @@
+#include "observer/observermath.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+
+}  // namespace
+
+Pose PoseFromMatrix(const Matrix4& m) {
+    Pose pose;
+    pose.x = m[12];
+    pose.y = m[13];
+    pose.z = m[14];
+    pose.heading = std::atan2(m[5], m[4]) * kDegrees;
+    pose.upZ = m[10];
+    return pose;
+}
+
+FallEvent StepFall(FallState& state, double torsoZ, double t, double& getupSeconds) {
+    if (!state.down) {
+        if (torsoZ >= kDownBelow) return FallEvent::kNone;
+        state.down = true;
+        state.downSince = t;
+        state.upSince = -1;
+        return FallEvent::kFell;
+    }
+    if (torsoZ < kUpFrom) {
+        state.upSince = -1;
+        return FallEvent::kNone;
+    }
+    if (state.upSince < 0) state.upSince = t;
+    if (t - state.upSince < kUpFor) return FallEvent::kNone;
+    state.down = false;
+    getupSeconds = state.upSince - state.downSince;
+    state.upSince = -1;
+    return FallEvent::kGotUp;
+}
+
+void StepOdometer(Odometer& o, double x, double y, bool counting) {
+    const bool jumped = o.anchored && std::hypot(x - o.lastX, y - o.lastY) > kPlacementJump;
+    if (!o.anchored || jumped || !counting) {
+        o.anchored = true;
+        o.anchorX = x;
+        o.anchorY = y;
+    } else {
+        const double step = std::hypot(x - o.anchorX, y - o.anchorY);
+        if (step >= kJitterStep) {
+            o.metres += step;
+            o.anchorX = x;
+            o.anchorY = y;
+        }
+    }
+    o.lastX = x;
+    o.lastY = y;
+}
+
+bool ReachesBall(const Pose& torso, const Pose& ball) {
+    return std::hypot(torso.x - ball.x, torso.y - ball.y) <= kBallReach;
+}
+
+double TurnSpot(double facing, Side side) {
+    double turn = std::fmod(facing - 90, 360.0);
+    // fmod keeps the sign of its argument: bring it into (-360, 0) for the
+    // left half, (0, 360) for the right. A turn of exactly 0 would stand the
+    // robot on the centre line, so it becomes a full turn.
+    if (side == Side::kLeft) {
+        if (turn >= 0) turn -= 360;
+    } else if (turn <= 0) {
+        turn += 360;
+    }
+    return turn;
+}

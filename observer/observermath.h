@@ -1,0 +1,76 @@
+// The measurements the observer makes on what the monitor shows: poses from
+// the scene's matrices, falls and get-ups, distance walked, reaching the
+// ball. Small pure functions, so that every rule can be checked on its own.
+#pragma once
+
+#include "observer/scenegraph.h"
+
+// A body's place on the field (metres, field frame: x towards the right-hand
+// goal, z up) and where its forward axis points.
+struct Pose {
+    double x = 0, y = 0, z = 0;
+    // Degrees, 0 = towards +x, counter-clockwise positive. The NAO torso's
+    // own forward axis is its local +y.
+    double heading = 0;
+    // The z component of the torso's local up axis: 1 upright, 0 lying.
+    double upZ = 1;
+};
+
+// The translation is in elements 12-14 (the server keeps its matrices
+// column-major); the local y axis is column 1, the local z axis column 2.
+Pose PoseFromMatrix(const Matrix4& m);
+
+// A robot is down once its torso centre is below 0.25 m (standing it is at
+// about 0.38 m, lying at about 0.1 m), and up again once the torso has been
+// at 0.28 m or higher for 0.5 s without a break. The gap between the two
+// heights keeps a robot that sways around one of them from counting twice.
+constexpr double kDownBelow = 0.25;
+constexpr double kUpFrom = 0.28;
+constexpr double kUpFor = 0.5;
+
+struct FallState {
+    bool down = false;
+    double downSince = 0;  // simulated seconds
+    double upSince = -1;   // start of the current stretch at kUpFrom or higher; < 0 none
+};
+
+enum class FallEvent { kNone, kFell, kGotUp };
+
+// One observation of the torso height at simulated time t. On kGotUp the
+// get-up took `upSince - downSince` seconds: from the fall until the torso
+// reached kUpFrom for the stretch that lasted.
+FallEvent StepFall(FallState& state, double torsoZ, double t, double& getupSeconds);
+
+// Distance walked: the torso's path on the ground plane, counted in steps of
+// at least kJitterStep, so that the swaying of a robot that stands still adds
+// nothing. A jump of more than kPlacementJump between two updates (0.04 s; a
+// walking NAO makes about 0.02 m in that time) is a beam or a trainer move,
+// not walking. Nothing counts while the robot is down: a fall throws the
+// torso some way without a step.
+constexpr double kJitterStep = 0.05;
+constexpr double kPlacementJump = 0.5;
+
+struct Odometer {
+    bool anchored = false;
+    double anchorX = 0, anchorY = 0;  // where the last counted step ended
+    double lastX = 0, lastY = 0;      // the previous update's position
+    double metres = 0;
+};
+
+void StepOdometer(Odometer& odometer, double x, double y, bool counting);
+
+// A robot has reached the ball when its torso centre is within this
+// horizontal distance of the ball's centre: close enough that a foot can
+// touch it (the feet reach about 0.15 m ahead of the torso, the ball's radius
+// is 0.042 m).
+constexpr double kBallReach = 0.3;
+
+bool ReachesBall(const Pose& torso, const Pose& ball);
+
+// The trainer's "move" in 0.6.5 reads its turn from the x of the spot and
+// puts the robot at that x as well (see TrainerCommands). The turn the torso
+// needs to face `facing` degrees is facing - 90; the same turn plus or minus
+// a multiple of 360 puts the spot on the robot's own half (x < 0 on the left,
+// x > 0 on the right), where the referee leaves a robot alone before the
+// kick-off.
+double TurnSpot(double facing, Side side);
