@@ -40,11 +40,10 @@ int MatchObserver::RobotsOnField() const {
 }
 
 bool MatchObserver::Settled(int count, double seconds) const {
-    if (RobotsOnField() < count) return false;
-    for (const RobotRecord& robot : robots) {
-        if (robot.present && (robot.steadySince < 0 || simTime - robot.steadySince < seconds)) return false;
-    }
-    return true;
+    const auto steady = std::count_if(robots.begin(), robots.end(), [&](const RobotRecord& r) {
+        return r.present && r.steadySince >= 0 && simTime - r.steadySince >= seconds;
+    });
+    return steady >= count;
 }
 
 std::string MatchObserver::PlayModeName() const {
@@ -176,7 +175,7 @@ void MatchObserver::ObserveRobots() {
         StepOdometer(robot->odometer, pose.x, pose.y, !robot->fall.down);
         if (robot->firstBallReach < 0 && !BeforeKickOff() && ReachesBall(pose, ball))
             robot->firstBallReach = gameTime;
-        if (robot->fall.down || jumped || pose.z < kUpFrom) {
+        if (robot->fall.down || jumped) {
             robot->steadySince = -1;
         } else if (robot->steadySince < 0) {
             robot->steadySince = simTime;

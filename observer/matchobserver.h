@@ -61,8 +61,8 @@ public:
 
     RobotRecord* FindRobot(Side side, int unum);
     int RobotsOnField() const;
-    // True when at least `count` robots are on the field and every one of
-    // them has stood for `seconds` without being moved.
+    // True when at least `count` robots on the field have stood for
+    // `seconds` without falling or being moved.
     bool Settled(int count, double seconds) const;
     // The server's name of the current play mode ("PlayOn"), or its number.
     std::string PlayModeName() const;

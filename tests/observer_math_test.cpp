@@ -1,0 +1,139 @@
+// The observer's rules one by one: pose from a matrix, falls and get-ups,
+// distance walked, reaching the ball, the turning spot of a placement.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "observer/observermath.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A torso turned by `yaw` degrees about z with its own forward (+y) axis:
+// yaw 0 faces +y, so its heading is 90.
+Matrix4 Yawed(double yaw, double x, double y, double z) {
+    const double c = std::cos(yaw * kPi / 180), s = std::sin(yaw * kPi / 180);
+    return {float(c), float(s), 0, 0, float(-s), float(c), 0, 0, 0, 0, 1, 0, float(x), float(y), float(z), 1};
+}
+
+TEST(ObserverMath, PoseFromMatrixTakesTheTranslationAndTheForwardAxis) {
+    struct Case {
+        double yaw, heading;
+    };
+    for (const Case c : {Case{-90, 0}, Case{0, 90}, Case{135, -135}, Case{-45, 45}}) {
+        const Pose p = PoseFromMatrix(Yawed(c.yaw, -4, 1.5, 0.38));
+        EXPECT_NEAR(p.x, -4, 1e-6);
+        EXPECT_NEAR(p.y, 1.5, 1e-6);
+        EXPECT_NEAR(p.z, 0.38, 1e-6);
+        EXPECT_NEAR(p.heading, c.heading, 1e-4) << c.yaw;
+        EXPECT_NEAR(p.upZ, 1, 1e-6);
+    }
+    // A torso lying on its back: its up axis along the ground.
+    const Matrix4 lying = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0.1f, 1};
+    EXPECT_NEAR(PoseFromMatrix(lying).upZ, 0, 1e-6);
+}
+
+// The events of a torso at these heights, one 0.04 s step apart.
+std::vector<FallEvent> Heights(const std::vector<double>& heights, std::vector<double>* getups = nullptr) {
+    FallState state;
+    std::vector<FallEvent> events;
+    for (std::size_t i = 0; i < heights.size(); ++i) {
+        double g = -1;
+        events.push_back(StepFall(state, heights[i], i * 0.04, g));
+        if (events.back() == FallEvent::kGotUp && getups) getups->push_back(g);
+    }
+    return events;
+}
+
+int Count(const std::vector<FallEvent>& events, FallEvent e) {
+    int n = 0;
+    for (FallEvent x : events) n += x == e;
+    return n;
+}
+
+TEST(ObserverMath, AFallIsBelowTheLineAndTheGetUpHalfASecondAboveTheOther) {
+    std::vector<double> heights(10, 0.38);          // standing
+    heights.insert(heights.end(), 25, 0.10);        // 1 s lying
+    heights.insert(heights.end(), 5, 0.27);         // kneeling, between the lines
+    heights.insert(heights.end(), 20, 0.36);        // standing 0.8 s
+    std::vector<double> getups;
+    const auto events = Heights(heights, &getups);
+    EXPECT_EQ(events[10], FallEvent::kFell);
+    EXPECT_EQ(Count(events, FallEvent::kFell), 1);
+    ASSERT_EQ(getups.size(), 1u);
+    // Up from the first step at 0.28 m or higher (step 40), confirmed 0.5 s later.
+    EXPECT_EQ(events[40 + 13], FallEvent::kGotUp);
+    EXPECT_NEAR(getups[0], (40 - 10) * 0.04, 1e-9);
+}
+
+TEST(ObserverMath, SwayingAroundOneLineCountsOnce) {
+    struct Case {
+        const char* name;
+        std::vector<double> heights;
+        int falls, getups;
+    };
+    const std::vector<Case> cases = {
+        {"around the fall line", {0.26, 0.24, 0.26, 0.24, 0.26, 0.24, 0.26}, 1, 0},
+        {"up too briefly, again and again",
+         {0.1, 0.3, 0.3, 0.3, 0.3, 0.3, 0.1, 0.3, 0.3, 0.3, 0.3, 0.3, 0.1}, 1, 0},
+        {"standing at the fall line", {0.25, 0.25, 0.25}, 0, 0},
+        {"crouching between the lines", {0.38, 0.26, 0.26, 0.26, 0.38}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const auto events = Heights(c.heights);
+        EXPECT_EQ(Count(events, FallEvent::kFell), c.falls) << c.name;
+        EXPECT_EQ(Count(events, FallEvent::kGotUp), c.getups) << c.name;
+    }
+}
+
+TEST(ObserverMath, TheOdometerCountsStepsNotSwayingJumpsOrFalls) {
+    struct Case {
+        const char* name;
+        std::vector<std::array<double, 3>> track;  // x, y, counting
+        double metres;
+    };
+    const std::vector<Case> cases = {
+        {"swaying on the spot", {{0, 0, 1}, {0.02, 0, 1}, {-0.02, 0.01, 1}, {0.01, -0.02, 1}, {0, 0, 1}}, 0},
+        {"walking 0.02 m a step",
+         {{0, 0, 1}, {0.02, 0, 1}, {0.04, 0, 1}, {0.06, 0, 1}, {0.08, 0, 1}, {0.1, 0, 1}, {0.12, 0, 1}},
+         0.12},
+        {"a beam across the field", {{0, 0, 1}, {-5, 2, 1}, {-5, 2.06, 1}}, 0.06},
+        {"thrown by a fall", {{0, 0, 1}, {0.2, 0, 0}, {0.3, 0, 0}, {0.3, 0.06, 1}}, 0.06},
+    };
+    for (const Case& c : cases) {
+        Odometer o;
+        for (const auto& [x, y, counting] : c.track) StepOdometer(o, x, y, counting != 0);
+        EXPECT_NEAR(o.metres, c.metres, 1e-9) << c.name;
+    }
+}
+
+TEST(ObserverMath, TheBallIsReachedWithinThirtyCentimetresOnTheGround) {
+    Pose torso;
+    torso.x = 1;
+    torso.z = 0.38;
+    Pose ball;
+    ball.z = 0.04;
+    for (const auto& [bx, by, reached] : std::vector<std::tuple<double, double, bool>>{
+             {1.29, 0, true}, {1.31, 0, false}, {1, -0.3, true}, {1.22, 0.22, false}}) {
+        ball.x = bx;
+        ball.y = by;
+        EXPECT_EQ(ReachesBall(torso, ball), reached) << bx << "," << by;
+    }
+}
+
+TEST(ObserverMath, TheTurningSpotLiesOnTheRobotsOwnHalf) {
+    struct Case {
+        double facing;
+        Side side;
+        double turn;
+    };
+    for (const Case& c : {Case{0, Side::kLeft, -90}, Case{90, Side::kLeft, -360}, Case{180, Side::kLeft, -270},
+                          Case{-90, Side::kLeft, -180}, Case{45, Side::kLeft, -45}, Case{180, Side::kRight, 90},
+                          Case{90, Side::kRight, 360}, Case{0, Side::kRight, 270}, Case{450, Side::kLeft, -360}}) {
+        EXPECT_NEAR(TurnSpot(c.facing, c.side), c.turn, 1e-9) << c.facing;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// The match observer on real monitor traffic: what it reads from the
+// recordings, and how it copes with the same messages damaged.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "observer/matchobserver.h"
+#include "tests/support/monitor_recordings.h"
+
+namespace {
+
+// Feeds messages to the global observer from a fresh start; counts failures.
+int Feed(const std::vector<std::string>& messages) {
+    matchObserver.Reset();
+    int failed = 0;
+    for (const std::string& m : messages) failed += !matchObserver.ReadMessage(m);
+    return failed;
+}
+
+const RobotRecord& Robot(Side side, int unum) {
+    static const RobotRecord none;
+    const RobotRecord* r = matchObserver.FindRobot(side, unum);
+    return r ? *r : none;
+}
+
+TEST(ObserverRecordings, TheFirstMessageDescribesTheFieldThePlayModesAndTheBall) {
+    const auto messages = MonitorRecording("register");
+    ASSERT_EQ(messages.size(), 75u);
+    EXPECT_EQ(Feed({messages[0]}), 0) << matchObserver.error;
+    EXPECT_DOUBLE_EQ(matchObserver.fieldLength, 21);
+    EXPECT_DOUBLE_EQ(matchObserver.fieldWidth, 14);
+    EXPECT_NEAR(matchObserver.goalWidth, 2.1, 1e-6);
+    EXPECT_NEAR(matchObserver.ballRadius, 0.042, 1e-6);
+    ASSERT_EQ(matchObserver.playModes.size(), 17u);
+    EXPECT_EQ(matchObserver.playModes[3], "PlayOn");
+    EXPECT_EQ(matchObserver.playModes[16], "free_kick_right");
+    EXPECT_EQ(matchObserver.PlayModeName(), "BeforeKickOff");
+    EXPECT_TRUE(matchObserver.robots.empty());
+    EXPECT_NEAR(matchObserver.ball.x, 0, 1e-6);
+    EXPECT_NEAR(matchObserver.ball.z, 0.0403, 1e-4);
+}
+
+// The server's own order of play modes equals the one the observer assumes
+// when a message names none.
+TEST(ObserverRecordings, TheServersPlayModeNamesMatchTheBuiltInTable) {
+    Feed({MonitorRecording("register")[0]});
+    const auto& table = Vocabulary065().playModes;
+    ASSERT_EQ(matchObserver.playModes.size(), table.size());
+    for (std::size_t i = 0; i < table.size(); ++i) EXPECT_EQ(matchObserver.playModes[i], table[i]) << i;
+}
+
+TEST(ObserverRecordings, RobotsCountFromTheirRegistrationWithSideNumberAndTorso) {
+    const auto messages = MonitorRecording("register");
+    // Message 24 shows KVTN 2's body before it registered: placeholder
+    // materials, no side, no number, not a robot of the game yet.
+    EXPECT_EQ(Feed({messages.begin(), messages.begin() + 24}), 0) << matchObserver.error;
+    EXPECT_TRUE(matchObserver.robots.empty());
+
+    EXPECT_EQ(Feed(messages), 0) << matchObserver.error;
+    ASSERT_EQ(matchObserver.robots.size(), 2u);
+    const RobotRecord& two = Robot(Side::kLeft, 2);
+    const RobotRecord& three = Robot(Side::kLeft, 3);
+    EXPECT_TRUE(two.present);
+    EXPECT_TRUE(three.present);
+    EXPECT_NEAR(two.pose.x, -1.937, 0.001);
+    EXPECT_NEAR(two.pose.y, 2.5, 0.001);
+    EXPECT_NEAR(two.pose.z, 0.315, 0.001);
+    EXPECT_NEAR(two.pose.heading, 0, 0.1);
+    EXPECT_NEAR(three.pose.x, -0.317, 0.001);
+    EXPECT_NEAR(three.pose.y, 0, 0.001);
+    // Standing crouched, well above the fall line; never down, nothing walked:
+    // the drop from the beam height is no fall and the beam is no walk.
+    for (const RobotRecord* r : {&two, &three}) {
+        EXPECT_EQ(r->falls, 0);
+        EXPECT_FALSE(r->fall.down);
+        EXPECT_LT(r->odometer.metres, 0.05);
+        EXPECT_LT(r->firstBallReach, 0);
+    }
+    // One message every 0.04 s; the robots from when each registered.
+    EXPECT_NEAR(matchObserver.simTime, 74 * kMonitorStep, 1e-9);
+    EXPECT_NEAR(two.secondsObserved, (74 - 29) * kMonitorStep, 1e-9);
+    EXPECT_NEAR(three.secondsObserved, (74 - 49) * kMonitorStep, 1e-9);
+    EXPECT_TRUE(matchObserver.Settled(2, 0.9));
+    EXPECT_FALSE(matchObserver.Settled(3, 0.9));
+}
+
+TEST(ObserverRecordings, ADroppedRobotFallsOnceAndGetsUpAgain) {
+    EXPECT_EQ(Feed(MonitorRecording("fall")), 0) << matchObserver.error;
+    const RobotRecord& r = Robot(Side::kLeft, 2);
+    EXPECT_EQ(r.falls, 1);
+    ASSERT_EQ(r.getups.size(), 1u);
+    EXPECT_NEAR(r.getups[0].seconds, 4.56, 0.05);
+    EXPECT_NEAR(r.getups[0].gameTime, 117.27, 0.05);
+    EXPECT_FALSE(r.fall.down);
+    EXPECT_NEAR(MatchObserver::LyingSeconds(r), 4.56, 0.05);
+    // The trainer's two jumps (to the turning spot and to the drop spot) and
+    // the fall itself are no walking.
+    EXPECT_LT(r.odometer.metres, 0.5);
+}
+
+TEST(ObserverRecordings, AGoalIsARiseOfTheScoreAtTheGameTimeItShows) {
+    EXPECT_EQ(Feed(MonitorRecording("goal")), 0) << matchObserver.error;
+    EXPECT_EQ(matchObserver.scoreLeft, 2);
+    EXPECT_EQ(matchObserver.scoreRight, 0);
+    EXPECT_EQ(matchObserver.teamLeft, "KVTN");
+    EXPECT_EQ(matchObserver.teamRight, "OTHER");
+    // The first full scene's score is where the observation began, not a goal.
+    ASSERT_EQ(matchObserver.goals.size(), 1u);
+    EXPECT_EQ(matchObserver.goals[0].side, Side::kLeft);
+    EXPECT_NEAR(matchObserver.goals[0].gameTime, 64.80, 0.01);
+    EXPECT_EQ(matchObserver.PlayModeName(), "Goal_Left");
+    EXPECT_TRUE(Robot(Side::kRight, 1).present);
+    EXPECT_NEAR(Robot(Side::kRight, 1).pose.x, 10.0, 0.1);
+}
+
+// A damaged message: the observer says why, and what it knew stays.
+struct Damage {
+    const char* name;
+    std::string message;
+    const char* reason;  // part of the error text
+};
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string Nested(int depth) {
+    std::string inner;
+    for (int i = 0; i < depth; ++i) inner += "(nd TRF";
+    return "((time 1))(RSG 0 1)(" + inner + std::string(depth, ')') + ")";
+}
+
+TEST(ObserverRecordings, DamagedMessagesAreRefusedWithAReasonAndTheLastValuesKept) {
+    const auto messages = MonitorRecording("register");
+    const std::string& full = messages[49];    // both robots
+    const std::string& update = messages[60];  // a partial update after it
+    const std::string firstSlt = update.substr(update.find("(SLT"), update.find(')', update.find("(SLT")) -
+                                                                        update.find("(SLT") + 1);
+    const std::vector<Damage> cases = {
+        {"cut in half", full.substr(0, full.size() / 2), "not a well-formed"},
+        {"binary", std::string("\x01\x02\xff(", 4), "not a well-formed"},
+        {"a node too few", Replace(update, "(nd)", ""), "out of place"},
+        {"a node too many", Replace(update, "(nd)", "(nd)(nd)"), "out of place"},
+        {"an extra node at the end", update.substr(0, update.size() - 1) + "(nd))", "more nodes than"},
+        {"an update of the empty field", messages[1], "nodes, the scene"},
+        {"a damaged number", Replace(update, firstSlt, Replace(firstSlt, " ", " x")), "damaged matrix"},
+        {"fifteen numbers", Replace(update, firstSlt, firstSlt.substr(0, firstSlt.rfind(' ')) + ")"),
+         "damaged matrix"},
+        {"seventeen numbers", Replace(update, firstSlt, Replace(firstSlt, ")", " 1)")), "damaged matrix"},
+        {"not a node", Replace(update, "(RDS 0 1)((nd", "(RDS 0 1)((xy"), "not a node"},
+        {"a scene header without a scene", "((time 3))(RDS 0 1)", "without a scene"},
+        {"nested too deep", Nested(200), "deeper"},
+        {"a node out of place", Replace(update, "(nd)(nd)", "(nd(nd))"), "out of place"},
+    };
+    for (const Damage& c : cases) {
+        Feed({full});
+        const RobotRecord before = Robot(Side::kLeft, 3);
+        EXPECT_FALSE(matchObserver.ReadMessage(c.message)) << c.name;
+        EXPECT_NE(matchObserver.error.find(c.reason), std::string::npos) << c.name << ": " << matchObserver.error;
+        EXPECT_EQ(matchObserver.damagedMessages, 1) << c.name;
+        const RobotRecord& after = Robot(Side::kLeft, 3);
+        EXPECT_EQ(after.pose.x, before.pose.x) << c.name;
+        EXPECT_EQ(after.pose.z, before.pose.z) << c.name;
+        // And the next good message is read as if nothing had happened.
+        EXPECT_TRUE(matchObserver.ReadMessage(messages[50])) << c.name << ": " << matchObserver.error;
+    }
+}
+
+TEST(ObserverRecordings, AnUpdateBeforeAnyFullSceneIsRefused) {
+    matchObserver.Reset();
+    EXPECT_FALSE(matchObserver.ReadMessage(MonitorRecording("register")[1]));
+    EXPECT_NE(matchObserver.error.find("before any full scene"), std::string::npos) << matchObserver.error;
+}
+
+// Node types and parameters the observer does not know are followed, not
+// refused: another server build may add its own.
+TEST(ObserverRecordings, UnknownNodeTypesAndParametersAreFollowed) {
+    const std::string full = MonitorRecording("register")[49];
+    const std::string changed = Replace(Replace(full, "(nd Light", "(nd Sparkle (glow 3)"), "(time 0)", "(time 0)(weather fine)");
+    EXPECT_EQ(Feed({changed}), 0) << matchObserver.error;
+    EXPECT_EQ(matchObserver.robots.size(), 2u);
+}
+
+}  // namespace

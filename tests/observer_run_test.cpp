@@ -1,0 +1,147 @@
+// The match_observer binary against a scripted monitor port that plays back
+// real recorded monitor traffic: the trainer commands it sends, how it ends,
+// its exit statuses, its reports.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/monitor_recordings.h"
+#include "tests/support/scripted_peer.h"
+
+namespace {
+
+struct Session {
+    explicit Session(std::vector<std::string> options) {
+        options.push_back("--port=" + std::to_string(server.Port()));
+        observer = std::make_unique<ChildProcess>(KVTN_OBSERVER_BIN, options, false);
+        EXPECT_TRUE(server.Accept()) << observer->Stderr();
+    }
+    // Every message of the recording, then `repeats` more copies of its last
+    // one: a partial update that changes nothing keeps the scene going.
+    void Play(const std::string& name, int repeats = 0) {
+        const auto messages = MonitorRecording(name);
+        ASSERT_FALSE(messages.empty());
+        std::string bytes;
+        for (const std::string& m : messages) bytes += ScriptedPeer::Frame(m);
+        for (int i = 0; i < repeats; ++i) bytes += ScriptedPeer::Frame(messages.back());
+        ASSERT_TRUE(server.Send(bytes));
+    }
+    int Status(int timeoutMs = 10000) {
+        int status = -1;
+        EXPECT_TRUE(observer->Wait(timeoutMs, status)) << "the observer did not end";
+        return status;
+    }
+    ScriptedPeer server;
+    std::unique_ptr<ChildProcess> observer;
+};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(ObserverRun, AServerThatClosesEarlyGetsTheReportSoFarAndStatusThree) {
+    Session s({"--json=report.json"});
+    s.Play("register");
+    s.server.CloseConnection();
+    EXPECT_EQ(s.Status(), 3);
+    const std::string out = s.observer->Stdout();
+    EXPECT_TRUE(Has(out, "ended (closed)")) << out;
+    EXPECT_TRUE(Has(out, "left 2")) << out;
+    EXPECT_TRUE(Has(out, "left 3")) << out;
+    EXPECT_TRUE(Has(s.observer->Stderr(), "closed the connection")) << s.observer->Stderr();
+    const std::string json = s.observer->ReadFile("report.json");
+    for (const char* field :
+         {"\"field\": {\"length\": 21.000, \"width\": 14.000, \"goal_width\": 2.100}", "\"end\": \"closed\"",
+          "\"game_time\"", "\"wall_time\"", "\"real_time_factor\"", "\"score\": {\"left\": 0, \"right\": 0}",
+          "\"goals\": []", "{\"side\": \"left\", \"unum\": 2, \"falls\": 0, \"getups\": []", "\"seconds_lying\"",
+          "\"seconds_observed\"", "\"distance\"", "\"first_ball_reach\": null", "\"lying_at_end\": false",
+          "\"left\": {\"robots\": 2, \"falls\": 0, \"falls_per_robot_minute\"", "\"lying_share\"", "\"getup_median\"",
+          "\"getup_worst\"", "\"longest_lying\"", "\"right\": {\"robots\": 0"}) {
+        EXPECT_TRUE(Has(json, field)) << field << "\n" << json;
+    }
+}
+
+TEST(ObserverRun, ItWaitsForTheRobotsPlacesOneAndKicksOff) {
+    Session s({"--wait-players=2", "--place=left:3:-4,1,0", "--ball=1,1", "--kickoff=Left", "--duration=0"});
+    // Robot 3 registers at message 50 and must stand a second: the last
+    // update again and again stands for a scene at rest.
+    s.Play("register", 60);
+    std::string message;
+    ASSERT_TRUE(s.server.ReadMessage(message)) << s.observer->Stderr();
+    EXPECT_EQ(message, "(agent (unum 3) (team Left) (move -90.0000 1.0000 0.3206 -90.0000))");
+    ASSERT_TRUE(s.server.ReadMessage(message));
+    EXPECT_EQ(message, "(ball (pos 1.0000 1.0000 0.0420))");
+    ASSERT_TRUE(s.server.ReadMessage(message));
+    EXPECT_EQ(message, "(agent (unum 3) (team Left) (pos -4.0000 1.0000 0.3206))");
+    ASSERT_TRUE(s.server.ReadMessage(message));
+    EXPECT_EQ(message, "(kickOff Left)");
+    EXPECT_EQ(s.Status(), 0) << s.observer->Stderr();
+    EXPECT_TRUE(Has(s.observer->Stdout(), "ended (duration)")) << s.observer->Stdout();
+}
+
+TEST(ObserverRun, AGameTimeCommandWaitsForTheGameClock) {
+    // The goal recording runs in PlayOn from game time 63.4 on.
+    Session s({"--ball=0,0@64", "--duration=65"});
+    s.Play("goal");
+    std::string message;
+    ASSERT_TRUE(s.server.ReadMessage(message)) << s.observer->Stderr();
+    EXPECT_EQ(message, "(ball (pos 0.0000 0.0000 0.0420))");
+    EXPECT_EQ(s.Status(), 0) << s.observer->Stderr();
+    EXPECT_TRUE(Has(s.observer->Stdout(), "goals: left at 64.80")) << s.observer->Stdout();
+}
+
+TEST(ObserverRun, ABrokenStreamEndsWithAMessageNotACrash) {
+    Session s({});
+    s.Play("register");
+    ASSERT_TRUE(s.server.Send(std::string("\x7f\xff\xff\xff", 4) + "(("));
+    EXPECT_EQ(s.Status(), 3);
+    EXPECT_TRUE(Has(s.observer->Stderr(), "longer than")) << s.observer->Stderr();
+    EXPECT_TRUE(Has(s.observer->Stdout(), "left 3")) << s.observer->Stdout();
+}
+
+TEST(ObserverRun, GarbageBetweenGoodMessagesIsReportedAndSkipped) {
+    Session s({});
+    const auto messages = MonitorRecording("register");
+    ASSERT_TRUE(s.server.Send(ScriptedPeer::Frame(messages[49]) + ScriptedPeer::Frame("(((") +
+                              ScriptedPeer::Frame(messages[50])));
+    s.server.CloseConnection();
+    EXPECT_EQ(s.Status(), 3);
+    EXPECT_TRUE(Has(s.observer->Stderr(), "monitor message 2: not a well-formed")) << s.observer->Stderr();
+    EXPECT_TRUE(Has(s.observer->Stdout(), "1 monitor message(s) could not be used")) << s.observer->Stdout();
+}
+
+TEST(ObserverRun, TimeoutAndSignalsEndWithTheirOwnStatus) {
+    {
+        Session s({"--timeout=0.5"});
+        s.Play("register");
+        EXPECT_EQ(s.Status(), 4);
+        EXPECT_TRUE(Has(s.observer->Stdout(), "ended (timeout)")) << s.observer->Stdout();
+    }
+    for (int sig : {SIGINT, SIGTERM}) {
+        Session s({"--json=report.json"});
+        s.Play("register");
+        std::string none;
+        s.server.ReadBytes(none, 1, 300);  // let it read what was sent
+        s.observer->Signal(sig);
+        EXPECT_EQ(s.Status(), 5) << sig;
+        EXPECT_TRUE(Has(s.observer->Stdout(), "ended (interrupted)")) << s.observer->Stdout();
+        EXPECT_TRUE(Has(s.observer->ReadFile("report.json"), "\"end\": \"interrupted\""));
+    }
+}
+
+TEST(ObserverRun, NoServerAndBadOptionsHaveTheirOwnStatus) {
+    int status = -1;
+    ChildProcess refused(KVTN_OBSERVER_BIN, {"--port=1"}, false);
+    ASSERT_TRUE(refused.Wait(10000, status));
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(Has(refused.Stderr(), "cannot connect")) << refused.Stderr();
+
+    ChildProcess bad(KVTN_OBSERVER_BIN, {"--place=left:4"}, false);
+    ASSERT_TRUE(bad.Wait(10000, status));
+    EXPECT_EQ(status, 2);
+    EXPECT_TRUE(Has(bad.Stderr(), "--place")) << bad.Stderr();
+}
+
+}  // namespace
