@@ -36,7 +36,8 @@ RobotRecord* MatchObserver::FindRobot(Side side, int unum) {
 }
 
 int MatchObserver::RobotsOnField() const {
-    return static_cast<int>(std::count_if(robots.begin(), robots.end(), [](const RobotRecord& r) { return r.present; }));
+    return static_cast<int>(
+        std::count_if(robots.begin(), robots.end(), [](const RobotRecord& r) { return r.present; }));
 }
 
 bool MatchObserver::Settled(int count, double seconds) const {
@@ -173,8 +174,7 @@ void MatchObserver::ObserveRobots() {
             case FallEvent::kNone: break;
         }
         StepOdometer(robot->odometer, pose.x, pose.y, !robot->fall.down);
-        if (robot->firstBallReach < 0 && !BeforeKickOff() && ReachesBall(pose, ball))
-            robot->firstBallReach = gameTime;
+        if (robot->firstBallReach < 0 && !BeforeKickOff() && ReachesBall(pose, ball)) robot->firstBallReach = gameTime;
         if (robot->fall.down || jumped) {
             robot->steadySince = -1;
         } else if (robot->steadySince < 0) {

@@ -38,8 +38,8 @@ struct RobotRecord {
     std::vector<Getup> getups;
     double secondsLying = 0;  // finished stretches; see LyingSeconds
     double secondsObserved = 0;
-    double lastSeen = 0;        // simulated time of the last observation
-    long seenIn = -1;           // number of the message that last showed it
+    double lastSeen = 0;         // simulated time of the last observation
+    long seenIn = -1;            // number of the message that last showed it
     double firstBallReach = -1;  // game time; < 0 never
     double steadySince = -1;     // simulated time since it stands without a jump; < 0 not
 };

@@ -49,7 +49,8 @@ TeamFigures FiguresOf(const MatchObserver& o, Side side) {
     }
     t.getupMedian = Median(getups);
     t.getupWorst = getups.empty() ? 0 : *std::max_element(getups.begin(), getups.end());
-    t.goals = static_cast<int>(std::count_if(o.goals.begin(), o.goals.end(), [&](const Goal& g) { return g.side == side; }));
+    t.goals =
+        static_cast<int>(std::count_if(o.goals.begin(), o.goals.end(), [&](const Goal& g) { return g.side == side; }));
     return t;
 }
 
@@ -132,9 +133,9 @@ std::string JsonReport(const MatchObserver& o, RunEnd end, double wallSeconds) {
         const TeamFigures t = FiguresOf(o, side);
         out += std::string(side == Side::kLeft ? "\n" : ",\n") + "    \"" + SideName(side) +
                "\": {\"robots\": " + std::to_string(t.robots) + ", \"falls\": " + std::to_string(t.falls) +
-               ", \"falls_per_robot_minute\": " + Num(t.fallsPerRobotMinute) + ", \"lying_share\": " +
-               Num(t.lyingShare) + ", \"getup_median\": " + Num(t.getupMedian) + ", \"getup_worst\": " +
-               Num(t.getupWorst) + ", \"longest_lying\": " + Num(t.longestLying) +
+               ", \"falls_per_robot_minute\": " + Num(t.fallsPerRobotMinute) +
+               ", \"lying_share\": " + Num(t.lyingShare) + ", \"getup_median\": " + Num(t.getupMedian) +
+               ", \"getup_worst\": " + Num(t.getupWorst) + ", \"longest_lying\": " + Num(t.longestLying) +
                ", \"goals\": " + std::to_string(t.goals) + "}";
     }
     out += "\n  }\n}\n";

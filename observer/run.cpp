@@ -57,8 +57,7 @@ public:
         if (!options.kickoff.empty() && !kickedOff && SetupDone() && m.simTime >= KickOffTime()) {
             link.Send(KickOffText(options.kickoff));
             kickedOff = true;
-            err << "match_observer: kick-off " << options.kickoff << " at simulated " << m.simTime << " s"
-                << std::endl;
+            err << "match_observer: kick-off " << options.kickoff << " at simulated " << m.simTime << " s" << std::endl;
         }
     }
 
@@ -171,8 +170,8 @@ int RunObserver(const ObserverOptions& options, std::ostream& out, std::ostream&
             if (!matchObserver.ReadMessage(message)) {
                 const long n = matchObserver.damagedMessages;
                 if (n <= kReportedDamage || n % 100 == 0) {
-                    err << "match_observer: monitor message " << matchObserver.messages << ": "
-                        << matchObserver.error << std::endl;
+                    err << "match_observer: monitor message " << matchObserver.messages << ": " << matchObserver.error
+                        << std::endl;
                 }
             }
             session.Step();

@@ -177,7 +177,8 @@ private:
         for (std::uint32_t i = nodes[Head(nodes, list)].next; i != kNoNode; i = nodes[i].next) {
             if (!nodes[i].isList) continue;
             const std::uint32_t head = Head(nodes, i);
-            if (head == kNoNode) return Fail("update node " + std::to_string(index) + " has a parameter without a name");
+            if (head == kNoNode)
+                return Fail("update node " + std::to_string(index) + " has a parameter without a name");
             const std::string_view name = nodes[head].atom;
             if (name == "nd") {
                 if (!Node(i, depth + 1)) return false;
@@ -202,9 +203,9 @@ private:
 
 const SceneVocabulary& Vocabulary065() {
     static const SceneVocabulary vocabulary{
-        {"BeforeKickOff", "KickOff_Left", "KickOff_Right", "PlayOn", "KickIn_Left", "KickIn_Right",
-         "corner_kick_left", "corner_kick_right", "goal_kick_left", "goal_kick_right", "offside_left",
-         "offside_right", "GameOver", "Goal_Left", "Goal_Right", "free_kick_left", "free_kick_right"},
+        {"BeforeKickOff", "KickOff_Left", "KickOff_Right", "PlayOn", "KickIn_Left", "KickIn_Right", "corner_kick_left",
+         "corner_kick_right", "goal_kick_left", "goal_kick_right", "offside_left", "offside_right", "GameOver",
+         "Goal_Left", "Goal_Right", "free_kick_left", "free_kick_right"},
         {
             {"models/naobody.obj", 2, MeshRole::kTorso},
             {"models/soccerball.obj", 1, MeshRole::kBall},
@@ -216,8 +217,8 @@ const SceneVocabulary& Vocabulary065() {
     return vocabulary;
 }
 
-bool ReadFullScene(const SexpNode* nodes, std::uint32_t sceneList, const SceneVocabulary& vocabulary,
-                   SceneGraph& graph, std::string& error) {
+bool ReadFullScene(const SexpNode* nodes, std::uint32_t sceneList, const SceneVocabulary& vocabulary, SceneGraph& graph,
+                   std::string& error) {
     FullSceneWalk walk(nodes, vocabulary);
     if (!walk.Walk(sceneList)) {
         error = walk.error;

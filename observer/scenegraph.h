@@ -74,8 +74,8 @@ struct SceneGraph {
 
 // Reads the scene list that follows "(RSG 0 1)". On success the graph is
 // replaced; on failure it is left as it was and error says why.
-bool ReadFullScene(const SexpNode* nodes, std::uint32_t sceneList, const SceneVocabulary& vocabulary,
-                   SceneGraph& graph, std::string& error);
+bool ReadFullScene(const SexpNode* nodes, std::uint32_t sceneList, const SceneVocabulary& vocabulary, SceneGraph& graph,
+                   std::string& error);
 
 // Applies the scene list that follows "(RDS 0 1)". An update that does not
 // fit the graph (other node count or nesting, damaged numbers) changes

@@ -132,7 +132,7 @@ TEST(Team, InstalledFolderHoldsTheTeamAndRunsWithoutSources) {
 
     std::set<std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(prefix)) files.insert(e.path().filename().string());
-    std::set<std::string> expected{"README.md", "agent", "kill.sh", "start.sh"};
+    std::set<std::string> expected{"README.md", "agent", "kill.sh", "match_observer", "start.sh"};
 #ifdef KVTN_PRACTICE_BIN
     expected.insert("practice_field");
 #endif

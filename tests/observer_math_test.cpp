@@ -54,10 +54,10 @@ int Count(const std::vector<FallEvent>& events, FallEvent e) {
 }
 
 TEST(ObserverMath, AFallIsBelowTheLineAndTheGetUpHalfASecondAboveTheOther) {
-    std::vector<double> heights(10, 0.38);          // standing
-    heights.insert(heights.end(), 25, 0.10);        // 1 s lying
-    heights.insert(heights.end(), 5, 0.27);         // kneeling, between the lines
-    heights.insert(heights.end(), 20, 0.36);        // standing 0.8 s
+    std::vector<double> heights(10, 0.38);    // standing
+    heights.insert(heights.end(), 25, 0.10);  // 1 s lying
+    heights.insert(heights.end(), 5, 0.27);   // kneeling, between the lines
+    heights.insert(heights.end(), 20, 0.36);  // standing 0.8 s
     std::vector<double> getups;
     const auto events = Heights(heights, &getups);
     EXPECT_EQ(events[10], FallEvent::kFell);
@@ -76,8 +76,7 @@ TEST(ObserverMath, SwayingAroundOneLineCountsOnce) {
     };
     const std::vector<Case> cases = {
         {"around the fall line", {0.26, 0.24, 0.26, 0.24, 0.26, 0.24, 0.26}, 1, 0},
-        {"up too briefly, again and again",
-         {0.1, 0.3, 0.3, 0.3, 0.3, 0.3, 0.1, 0.3, 0.3, 0.3, 0.3, 0.3, 0.1}, 1, 0},
+        {"up too briefly, again and again", {0.1, 0.3, 0.3, 0.3, 0.3, 0.3, 0.1, 0.3, 0.3, 0.3, 0.3, 0.3, 0.1}, 1, 0},
         {"standing at the fall line", {0.25, 0.25, 0.25}, 0, 0},
         {"crouching between the lines", {0.38, 0.26, 0.26, 0.26, 0.38}, 0, 0},
     };

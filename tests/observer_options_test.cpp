@@ -11,11 +11,11 @@ namespace {
 TEST(ObserverOptions, ScenesAreSetUpFromTheCommandLine) {
     ObserverOptions o;
     std::string error;
-    ASSERT_TRUE(ParseObserverOptions({"--port=4401", "--duration=60", "--wait-players=11", "--kickoff=left",
-                                      "--json=out.json", "--progress=5", "--timeout=900", "--hold=2",
-                                      "--place=left:4:-4,0,0", "--place=right:1:9.5,0.5,180,0.6@12.5",
-                                      "--ball=0,0", "--ball=-3,0.2,0.3:5,0,1@+2", "--playmode=PlayOn@+1"},
-                                     o, error))
+    ASSERT_TRUE(ParseObserverOptions(
+        {"--port=4401", "--duration=60", "--wait-players=11", "--kickoff=left", "--json=out.json", "--progress=5",
+         "--timeout=900", "--hold=2", "--place=left:4:-4,0,0", "--place=right:1:9.5,0.5,180,0.6@12.5", "--ball=0,0",
+         "--ball=-3,0.2,0.3:5,0,1@+2", "--playmode=PlayOn@+1"},
+        o, error))
         << error;
     EXPECT_EQ(o.port, 4401);
     EXPECT_EQ(o.duration, 60);
@@ -43,18 +43,32 @@ TEST(ObserverOptions, ScenesAreSetUpFromTheCommandLine) {
     EXPECT_EQ(BallText(o.commands[2], 0.042), "(ball (pos 0.0000 0.0000 0.0420))");
     EXPECT_EQ(o.commands[3].when, When::kAfterReady);
     EXPECT_EQ(o.commands[3].at, 2);
-    EXPECT_EQ(BallText(o.commands[3], 0.042),
-              "(ball (pos -3.0000 0.2000 0.3000) (vel 5.0000 0.0000 1.0000))");
+    EXPECT_EQ(BallText(o.commands[3], 0.042), "(ball (pos -3.0000 0.2000 0.3000) (vel 5.0000 0.0000 1.0000))");
     EXPECT_EQ(PlayModeText(o.commands[4].playMode), "(playMode PlayOn)");
 }
 
 TEST(ObserverOptions, BadValuesAreRefusedNamingTheOption) {
     const std::vector<std::string> bad = {
-        "--port=0",           "--port=70000",          "--duration=-1",         "--duration=soon",
-        "--wait-players=23",  "--kickoff=Middle",      "--progress=0",          "--timeout=",
-        "--place=left:4:-4,0", "--place=top:4:-4,0,0", "--place=left:0:-4,0,0", "--place=left:4:-4,0,0,1,2",
-        "--place=left:4:a,0,0", "--place=left:4:-4,0,0@", "--ball=1",           "--ball=1,2:3",
-        "--ball=1,2@-1",      "--playmode=Kickoff",    "--json=",               "--unknown",
+        "--port=0",
+        "--port=70000",
+        "--duration=-1",
+        "--duration=soon",
+        "--wait-players=23",
+        "--kickoff=Middle",
+        "--progress=0",
+        "--timeout=",
+        "--place=left:4:-4,0",
+        "--place=top:4:-4,0,0",
+        "--place=left:0:-4,0,0",
+        "--place=left:4:-4,0,0,1,2",
+        "--place=left:4:a,0,0",
+        "--place=left:4:-4,0,0@",
+        "--ball=1",
+        "--ball=1,2:3",
+        "--ball=1,2@-1",
+        "--playmode=Kickoff",
+        "--json=",
+        "--unknown",
         "--help=yes",
     };
     for (const std::string& arg : bad) {

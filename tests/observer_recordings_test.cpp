@@ -137,8 +137,8 @@ TEST(ObserverRecordings, DamagedMessagesAreRefusedWithAReasonAndTheLastValuesKep
     const auto messages = MonitorRecording("register");
     const std::string& full = messages[49];    // both robots
     const std::string& update = messages[60];  // a partial update after it
-    const std::string firstSlt = update.substr(update.find("(SLT"), update.find(')', update.find("(SLT")) -
-                                                                        update.find("(SLT") + 1);
+    const std::string firstSlt =
+        update.substr(update.find("(SLT"), update.find(')', update.find("(SLT")) - update.find("(SLT") + 1);
     const std::vector<Damage> cases = {
         {"cut in half", full.substr(0, full.size() / 2), "not a well-formed"},
         {"binary", std::string("\x01\x02\xff(", 4), "not a well-formed"},
@@ -147,8 +147,7 @@ TEST(ObserverRecordings, DamagedMessagesAreRefusedWithAReasonAndTheLastValuesKep
         {"an extra node at the end", update.substr(0, update.size() - 1) + "(nd))", "more nodes than"},
         {"an update of the empty field", messages[1], "nodes, the scene"},
         {"a damaged number", Replace(update, firstSlt, Replace(firstSlt, " ", " x")), "damaged matrix"},
-        {"fifteen numbers", Replace(update, firstSlt, firstSlt.substr(0, firstSlt.rfind(' ')) + ")"),
-         "damaged matrix"},
+        {"fifteen numbers", Replace(update, firstSlt, firstSlt.substr(0, firstSlt.rfind(' ')) + ")"), "damaged matrix"},
         {"seventeen numbers", Replace(update, firstSlt, Replace(firstSlt, ")", " 1)")), "damaged matrix"},
         {"not a node", Replace(update, "(RDS 0 1)((nd", "(RDS 0 1)((xy"), "not a node"},
         {"a scene header without a scene", "((time 3))(RDS 0 1)", "without a scene"},
@@ -179,7 +178,8 @@ TEST(ObserverRecordings, AnUpdateBeforeAnyFullSceneIsRefused) {
 // refused: another server build may add its own.
 TEST(ObserverRecordings, UnknownNodeTypesAndParametersAreFollowed) {
     const std::string full = MonitorRecording("register")[49];
-    const std::string changed = Replace(Replace(full, "(nd Light", "(nd Sparkle (glow 3)"), "(time 0)", "(time 0)(weather fine)");
+    const std::string changed =
+        Replace(Replace(full, "(nd Light", "(nd Sparkle (glow 3)"), "(time 0)", "(time 0)(weather fine)");
     EXPECT_EQ(Feed({changed}), 0) << matchObserver.error;
     EXPECT_EQ(matchObserver.robots.size(), 2u);
 }
