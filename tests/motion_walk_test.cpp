@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -183,4 +184,43 @@ TEST_F(WalkController, WalkingEntryRestartsOnRequestAndPassesTheRequestsAndHead)
     const std::string third = behavior.VekWalk();
     EXPECT_EQ(behavior.headTurnAngle, 0);
     EXPECT_NEAR(CommandValue(third, "he1"), -swept * kPerCycle, 1e-4);
+}
+
+TEST_F(WalkController, WalkingEntryGivesEachLegAndArmItsOwnGaitAngles) {
+    // A side-step to the left while walking: the coxa and ankle joints of
+    // the two legs spread against each other and the arms swing against each
+    // other, so each command must follow the gait angle of its own side.
+    struct Joint {
+        const char* effector;
+        float (GeneralWalk::*angle)() const;
+    };
+    const Joint joints[] = {
+        {"rle2", &GeneralWalk::GetRightCoxaAngle},  {"lle2", &GeneralWalk::GetLeftCoxaAngle},
+        {"rle6", &GeneralWalk::GetRightAnkleAngle}, {"lle6", &GeneralWalk::GetLeftAnkleAngle},
+        {"rae1", &GeneralWalk::GetRightArmAngle},   {"lae1", &GeneralWalk::GetLeftArmAngle},
+        {"rae4", &GeneralWalk::GetRightElbowAngle}, {"lae4", &GeneralWalk::GetLeftElbowAngle},
+    };
+    behavior.needInitWalk = true;
+    behavior.walkDirection = WALK_FORWARD;
+    behavior.speedStrategy = SPEED_UP;
+    behavior.horizonMoveDirection = SIDE_STEP_LEFT;
+    // From a body measured at 0 the restart cycle moves each joint to its
+    // target; later cycles by the change of the target (no drift correction
+    // before the thirteenth cycle).
+    std::vector<float> before(std::size(joints), 0);
+    std::vector<int> sidesDiffer(std::size(joints) / 2, 0);
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        const std::string text = behavior.VekWalk();
+        std::vector<float> change;
+        for (std::size_t j = 0; j < std::size(joints); ++j) {
+            const float now = (generalWalker.*joints[j].angle)();
+            change.push_back(now - before[j]);
+            EXPECT_NEAR(CommandValue(text, joints[j].effector), change[j] * kPerCycle, 1e-4)
+                << joints[j].effector << " cycle " << cycle;
+            before[j] = now;
+        }
+        for (std::size_t p = 0; p < sidesDiffer.size(); ++p) sidesDiffer[p] += change[2 * p] != change[2 * p + 1];
+    }
+    // Only then can a command taken from the other side show.
+    for (std::size_t p = 0; p < sidesDiffer.size(); ++p) EXPECT_GT(sidesDiffer[p], 3) << joints[2 * p].effector;
 }
