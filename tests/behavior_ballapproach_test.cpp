@@ -105,6 +105,34 @@ TEST(BehaviorBallApproach, WithoutTheGoalInViewTheTurnCueChoosesTheSide) {
     }
 }
 
+TEST(BehaviorBallApproach, TheBallIsNearWithinThirtyFiveCentimetres) {
+    // Near the ball and not lined up the vanguard marks time and steps
+    // round it, and with the goal out of view it starts the line-up; farther
+    // off it walks at the ball.
+    struct Case {
+        float ballDistance;
+        bool goalInView;
+        SpeedStrategy speed;
+        HorizonMoveDirection side;
+        bool aligning;
+    };
+    const Case cases[] = {
+        {0.2f, true, SLOW_DOWN, SIDE_STEP_LEFT, false},  {0.34f, true, SLOW_DOWN, SIDE_STEP_LEFT, false},
+        {0.36f, true, SPEED_UP, SIDE_STEP_NONE, false},  {0.45f, true, SPEED_UP, SIDE_STEP_NONE, false},
+        {0.34f, false, SLOW_DOWN, SIDE_STEP_LEFT, true}, {0.36f, false, SPEED_UP, SIDE_STEP_NONE, false},
+    };
+    for (const Case& c : cases) {
+        BehaviorScene scene;
+        scene.SeeBall(c.ballDistance, 0);
+        if (c.goalInView) GoalAheadNotLinedUp(scene, 4, -6);
+        scene.NewStep();
+        behavior.WalkSolutions();
+        EXPECT_EQ(behavior.speedStrategy, c.speed) << c.ballDistance << (c.goalInView ? " goal in view" : "");
+        EXPECT_EQ(behavior.horizonMoveDirection, c.side) << c.ballDistance << (c.goalInView ? " goal in view" : "");
+        EXPECT_EQ(behavior.aligningToGoal, c.aligning) << c.ballDistance << (c.goalInView ? " goal in view" : "");
+    }
+}
+
 TEST(BehaviorBallApproach, AlignmentEndsOnceTheGoalCanBeAttacked) {
     BehaviorScene scene;
     scene.SeeBall(0.2f, 0);
@@ -134,13 +162,21 @@ TEST(BehaviorBallApproach, SlowDownsForSetPiecesTurnsAndTheGoalie) {
         {"their kick-in, 0.5 m", PM_THEIR_KICK_IN, 0.5f, 0, true, -1, SLOW_DOWN},
         {"their kick-in, between steps", PM_THEIR_KICK_IN, 0.5f, 0, false, -1, SPEED_UP},
         {"their kick-in, 0.25 m", PM_THEIR_KICK_IN, 0.25f, 0, true, -1, SPEED_UP},
+        {"their corner, 0.32 m", PM_THEIR_CORNER_KICK, 0.32f, 0, true, -1, SLOW_DOWN},
         {"their free kick, 0.9 m", PM_THEIR_FREE_KICK, 0.9f, 0, true, -1, SLOW_DOWN},
+        {"their free kick, 0.97 m", PM_THEIR_FREE_KICK, 0.97f, 0, true, -1, SLOW_DOWN},
+        {"their goal kick, 1.03 m", PM_THEIR_GOAL_KICK, 1.03f, 0, true, -1, SPEED_UP},
         {"their kick-off is no set piece", PM_THEIR_KICK_OFF, 0.5f, 0, true, -1, SPEED_UP},
         {"play on, 0.5 m", PM_PLAY_ON, 0.5f, 0, true, -1, SPEED_UP},
         {"ball 20 degrees off", PM_PLAY_ON, 2, 20, false, -1, SLOW_DOWN},
         {"ball 15 degrees off", PM_PLAY_ON, 2, 15, false, -1, SPEED_UP},
         {"goalie at the ball", PM_PLAY_ON, 0.9f, 0, true, 0.3f, SLOW_DOWN},
+        {"goalie 0.75 m from the ball", PM_PLAY_ON, 0.9f, 0, true, 0.75f, SLOW_DOWN},
+        {"goalie 0.85 m from the ball", PM_PLAY_ON, 0.9f, 0, true, 0.85f, SPEED_UP},
         {"goalie 1 m from the ball", PM_PLAY_ON, 0.9f, 0, true, 1.0f, SPEED_UP},
+        {"goalie at the ball, 0.97 m", PM_PLAY_ON, 0.97f, 0, true, 0.3f, SLOW_DOWN},
+        {"goalie at the ball, 1.03 m", PM_PLAY_ON, 1.03f, 0, true, 0.3f, SPEED_UP},
+        {"goalie at the ball, between steps", PM_PLAY_ON, 0.9f, 0, false, 0.3f, SPEED_UP},
     };
     for (const Case& c : cases) {
         BehaviorScene scene;
