@@ -29,7 +29,52 @@ protected:
         return 0;
     }
 };
+
+// The frame a segment that begins in this cycle aims at, as the controller
+// planned it: from a body that measures 0 everywhere, the change planned
+// for every joint is the frame's angle. Empty when the plan matches.
+std::string AimMismatch(const Angle& frame) {
+    std::string mismatch;
+    for (int s = 0; s < AS_COUNT; ++s) {
+        const JointID joint = kSlotJoint[s];
+        if (readData.frameDelta[joint] != frame.slot[s])
+            mismatch += " slot " + std::to_string(s) + ": " + std::to_string(readData.frameDelta[joint]);
+    }
+    return mismatch;
+}
 }  // namespace
+
+TEST(GetUpFrames, TheFramesInUseHoldTheirAngles) {
+    // Slot order: hj1 | raj1-4 | rlj1-6 | hj2 | laj1-4 | llj1-6.
+    struct Frame {
+        const char* name;
+        const Angle& angle;
+        float expected[AS_COUNT];
+    };
+    // clang-format off
+    const Frame frames[] = {
+        {"forward 0", aStandUpForward[0], {0, -90, -20, 0, 0,   0, 0, 0, 0, 0, 0,
+                                            0, -90, 20, 0, 0,    0, 0, 0, 0, 0, 0}},
+        {"forward 1", aStandUpForward[1], {0, -120, -20, 0, 30, 0, 0, 0, 0, 0, 0,
+                                            0, -120, 20, 0, -30, 0, 0, 0, 0, 0, 0}},
+        {"forward 2", aStandUpForward[2], {0, 0, -20, 0, 0,     0, 0, 0, 0, 0, 0,
+                                            0, 0, 20, 0, 0,      0, 0, 0, 0, 0, 0}},
+        {"forward 6", aStandUpForward[6], {0, 0, -20, 0, 0,     -90, 0, 100, -130, 0, 0,
+                                            0, 0, 20, 0, 0,      -90, 0, 100, -130, 0, 0}},
+        {"backward 0", aStandUpBackward[0], {0, -90, -20, 0, 0,   0, 0, 0, 0, 0, 0,
+                                              0, -90, 20, 0, 0,    0, 0, 0, 0, 0, 0}},
+        {"backward 1", aStandUpBackward[1], {0, -120, 0, -90, 45, -90, 0, 10, 0, 0, 0,
+                                              0, -120, 0, 90, -45, -90, 0, 10, 0, 0, 0}},
+        {"backward 2", aStandUpBackward[2], {0, 0, 0, -90, 0,     -90, 0, 100, -130, -30, -10,
+                                              0, 0, 0, 90, 0,      -90, 0, 100, -130, -30, 10}},
+        {"stance", aStartWalk[0], {0, -105, -5, 90, 45,  0, 0, 28.55f, -90.32f, 61.77f, 0,
+                                   -35, -105, 5, -90, -45, 0, 0, 28.55f, -90.32f, 61.77f, 0}},
+    };
+    // clang-format on
+    for (const Frame& f : frames) {
+        for (int s = 0; s < AS_COUNT; ++s) EXPECT_EQ(f.angle.slot[s], f.expected[s]) << f.name << " slot " << s;
+    }
+}
 
 TEST_F(GetUp, EndsWhenTheBodyIsQuietFromTheSettleCycleOrAfter200) {
     const struct {
@@ -57,39 +102,53 @@ TEST_F(GetUp, EndsWhenTheBodyIsQuietFromTheSettleCycleOrAfter200) {
 
 TEST_F(GetUp, FrontScriptAimsAtItsFramesOnSchedule) {
     wm.myFallDirection = FALL_FORWARD;
-    // Cycle of each new segment, and the hip pitch it aims at from a body
-    // that measures 0 everywhere.
-    const std::vector<std::pair<int, float>> expected = {{1, 0},  {11, 0},   {16, 0},  {21, 0},
-                                                         {26, 0}, {46, 100}, {66, 100}};
-    std::vector<std::pair<int, float>> starts;
+    // Cycle of each new segment and the frame it aims at, told apart by
+    // every joint.
+    const std::vector<std::pair<int, const Angle*>> expected = {
+        {1, &aStandUpForward[0]},  {11, &aStandUpForward[1]}, {16, &aStandUpForward[1]}, {21, &aStandUpForward[1]},
+        {26, &aStandUpForward[2]}, {46, &aStandUpForward[6]}, {66, &aStandUpForward[6]}};
+    std::vector<int> starts;
     for (int k = 1; k <= 99; ++k) {
         const std::string text = behavior.StandUp();
         const size_t commands = ParseJointCommands(text).size();
         if (k <= 75) {
             EXPECT_EQ(EffectorOrder(text).front(), "lae1") << k;
             EXPECT_EQ(EffectorOrder(text)[1], "rae1") << k;  // the timed controller's order
-            if (readData.frameCycle == 1) starts.push_back({k, readData.frameDelta[JID_RLEG_3]});
+            if (readData.frameCycle == 1) {
+                starts.push_back(k);
+                if (starts.size() <= expected.size()) {
+                    EXPECT_EQ(AimMismatch(*expected[starts.size() - 1].second), "") << "cycle " << k;
+                }
+            }
         } else {
             EXPECT_EQ(EffectorOrder(text)[1], "lae2") << k;  // the stance's order
         }
         EXPECT_EQ(commands, 20u) << k;
     }
-    EXPECT_EQ(starts, expected);
+    std::vector<int> expectedStarts;
+    for (const auto& e : expected) expectedStarts.push_back(e.first);
+    EXPECT_EQ(starts, expectedStarts);
 }
 
 TEST_F(GetUp, BackScriptAimsAtItsFramesOnSchedule) {
     wm.myFallDirection = FALL_BACKWARD;
-    // Ankle pitch separates the frames: 0 in frames 0 and 1 of the back
-    // script and in the crouch, -30 in frame 2.
-    const std::vector<std::pair<int, float>> expected = {{1, 0},  {11, 0},   {21, 0},   {31, 0},
-                                                         {51, 0}, {61, -30}, {71, -30}, {80, 0}};
-    std::vector<std::pair<int, float>> starts;
+    // Cycle of each new segment and the frame it aims at, told apart by
+    // every joint; the last one is the crouch of the front script.
+    const std::vector<std::pair<int, const Angle*>> expected = {
+        {1, &aStandUpBackward[0]},  {11, &aStandUpBackward[0]}, {21, &aStandUpBackward[0]}, {31, &aStandUpBackward[1]},
+        {51, &aStandUpBackward[1]}, {61, &aStandUpBackward[2]}, {71, &aStandUpBackward[2]}, {80, &aStandUpForward[6]}};
+    std::vector<int> starts;
     for (int k = 1; k <= 129; ++k) {
         const std::string text = behavior.StandUp();
         const size_t commands = ParseJointCommands(text).size();
         if (k <= 88) {
             EXPECT_EQ(commands, 20u) << k;
-            if (readData.frameCycle == 1) starts.push_back({k, readData.frameDelta[JID_LLEG_5]});
+            if (readData.frameCycle == 1) {
+                starts.push_back(k);
+                if (starts.size() <= expected.size()) {
+                    EXPECT_EQ(AimMismatch(*expected[starts.size() - 1].second), "") << "cycle " << k;
+                }
+            }
         } else if (k <= 110) {
             EXPECT_EQ(commands, 22u) << k;  // all joints stopped
             for (const auto& c : ParseJointCommands(text)) EXPECT_EQ(c.number, 0);
@@ -99,7 +158,9 @@ TEST_F(GetUp, BackScriptAimsAtItsFramesOnSchedule) {
         }
     }
     // No new segment at 56: the frame-1 segment begun at 51 runs on.
-    EXPECT_EQ(starts, expected);
+    std::vector<int> expectedStarts;
+    for (const auto& e : expected) expectedStarts.push_back(e.first);
+    EXPECT_EQ(starts, expectedStarts);
 }
 
 TEST_F(GetUp, FirstCycleAimsAtFrameZeroWhateverTheControllerWasDoing) {
