@@ -163,6 +163,33 @@ TEST(BehaviorDefenders, LinebackerWalksBackToItsPost) {
     }
 }
 
+TEST(BehaviorDefenders, LinebackerSlowsDownForATurnOnItsWayBack) {
+    struct Case {
+        VisionObject post;
+        float postAngle;
+        bool localized;
+        float turn;
+        SpeedStrategy speed;
+    };
+    // Lost, it walks at the first own post it sees; localized, it turns
+    // towards its post at (-9, -1.5), 45 degrees off from (-6, 1.5) facing -x.
+    const Case cases[] = {
+        {VO_G2L, 12, false, 12, SPEED_UP},    {VO_G2L, 15, false, 15, SPEED_UP},   {VO_G2L, 16, false, 16, SLOW_DOWN},
+        {VO_G1L, -16, false, -16, SLOW_DOWN}, {VO_G1L, -15, false, -15, SPEED_UP}, {VO_G1L, 10, true, 45, SLOW_DOWN},
+    };
+    for (const Case& c : cases) {
+        BehaviorScene scene(6);
+        scene.See(c.post, 4, c.postAngle);
+        if (c.localized) scene.Localize(-6, 1.5, 180);
+        behavior.myRole = behavior.lastRole = ROLE_LINEBACKER;
+        scene.NewStep();
+        behavior.LinebackerAction();
+        EXPECT_TRUE(behavior.roleLocked);
+        EXPECT_NEAR(behavior.turnAngle, c.turn, 1e-3) << "own post at " << c.postAngle;
+        EXPECT_EQ(behavior.speedStrategy, c.speed) << "own post at " << c.postAngle;
+    }
+}
+
 TEST(BehaviorDefenders, LinebackerHoldingItsPostShadowsTheBall) {
     struct Case {
         bool localized;

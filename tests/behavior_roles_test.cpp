@@ -137,26 +137,34 @@ TEST(BehaviorRoles, RoleChangeIsCountedFromTheSecondRoleOn) {
     }
 }
 
-TEST(BehaviorRoles, TakingOverTheVanguardResetsItsAlignment) {
+TEST(BehaviorRoles, TakingOverARoleResetsItsData) {
     struct Case {
+        int rank;
+        Role role;
+        bool SoccerbotBehavior::*flag;  // set before the cycle; only the role's reset clears it
         Role last;
-        bool alignmentKept;
+        bool kept;
     };
-    // The ball is far and the goal out of view, so the approach itself
-    // leaves the alignment flag alone: only the reset can clear it.
+    // The ball is far and the goal out of view, so the vanguard's approach
+    // leaves its alignment alone; the linebacker sees no landmark and takes
+    // no new step, so it leaves its post flag alone.
     const Case cases[] = {
-        {ROLE_VICE_VANGUARD_1, false},
-        {ROLE_NONE, true},  // first cycle of play: not a change
-        {ROLE_VANGUARD, true},
+        {1, ROLE_VANGUARD, &SoccerbotBehavior::aligningToGoal, ROLE_VICE_VANGUARD_1, false},
+        {1, ROLE_VANGUARD, &SoccerbotBehavior::aligningToGoal, ROLE_NONE, true},  // first cycle of play: not a change
+        {1, ROLE_VANGUARD, &SoccerbotBehavior::aligningToGoal, ROLE_VANGUARD, true},
+        {4, ROLE_LINEBACKER, &SoccerbotBehavior::linebackerAtPosition, ROLE_VICE_VANGUARD_2, false},
+        {4, ROLE_LINEBACKER, &SoccerbotBehavior::linebackerAtPosition, ROLE_NONE, true},
+        {4, ROLE_LINEBACKER, &SoccerbotBehavior::linebackerAtPosition, ROLE_LINEBACKER, true},
     };
     for (const Case& c : cases) {
         BehaviorScene scene;
-        scene.SeeBall(3, 0);
+        RankScene(scene, c.rank);
         behavior.lastRole = c.last;
-        behavior.aligningToGoal = true;
+        behavior.*c.flag = true;
+        scene.NewStep(false);
         behavior.Strategy();
-        EXPECT_EQ(behavior.myRole, ROLE_VANGUARD);
-        EXPECT_EQ(behavior.aligningToGoal, c.alignmentKept) << "coming from role " << c.last;
+        EXPECT_EQ(behavior.myRole, c.role);
+        EXPECT_EQ(behavior.*c.flag, c.kept) << "role " << c.role << " coming from role " << c.last;
     }
 }
 

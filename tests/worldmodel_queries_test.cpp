@@ -112,14 +112,35 @@ TEST_F(WorldModelQueries, HalvesAndGoalsBySide) {
 }
 
 TEST_F(WorldModelQueries, OpponentSetPieces) {
-    for (int mode = 0; mode <= PM_NONE; ++mode) {
-        w.gameMode = TPlayMode(mode);
-        const bool theirs = mode == PM_THEIR_KICK_IN || mode == PM_THEIR_CORNER_KICK || mode == PM_THEIR_GOAL_KICK ||
-                            mode == PM_THEIR_FREE_KICK;
-        EXPECT_EQ(w.IsOppTeamKick(), theirs) << mode;
+    // Every play mode; their kick-off is no set piece, and 10 and 11 are
+    // not used.
+    const struct {
+        int mode;
+        bool theirs;
+    } cases[] = {
+        {PM_BEFORE_KICK_OFF, false},
+        {PM_OUR_KICK_OFF, false},
+        {PM_THEIR_KICK_OFF, false},
+        {PM_PLAY_ON, false},
+        {PM_OUR_KICK_IN, false},
+        {PM_THEIR_KICK_IN, true},
+        {PM_OUR_CORNER_KICK, false},
+        {PM_THEIR_CORNER_KICK, true},
+        {PM_OUR_GOAL_KICK, false},
+        {PM_THEIR_GOAL_KICK, true},
+        {10, false},
+        {11, false},
+        {PM_GAME_OVER, false},
+        {PM_WE_SCORED, false},
+        {PM_THEY_SCORED, false},
+        {PM_OUR_FREE_KICK, false},
+        {PM_THEIR_FREE_KICK, true},
+        {PM_NONE, false},
+    };
+    for (const auto& c : cases) {
+        w.gameMode = TPlayMode(c.mode);
+        EXPECT_EQ(w.IsOppTeamKick(), c.theirs) << "play mode " << c.mode;
     }
-    w.gameMode = PM_THEIR_KICK_OFF;
-    EXPECT_FALSE(w.IsOppTeamKick());
 }
 
 TEST_F(WorldModelQueries, Teammates) {
