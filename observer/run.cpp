@@ -33,6 +33,7 @@ struct Pending {
     TrainerCommand command;
     int stage = 0;  // placement: 1 once the move went out
     long movedAt = 0;
+    double z = 0;  // placement: the torso height for both of its commands
     bool done = false;
 };
 
@@ -97,18 +98,18 @@ private:
             case TrainerCommand::kPlace: {
                 const RobotRecord* robot = m.FindRobot(c.side, c.unum);
                 if (robot == nullptr || !robot->present) return;
-                const double z = c.z < 0 ? robot->pose.z : c.z;
                 if (p.stage == 0) {
+                    p.z = c.z < 0 ? robot->pose.z : c.z;
                     // 0.6.5 turns by the x of the spot: first the turn, at a
                     // spot on the robot's own half, then the real spot.
                     const double turn = TurnSpot(c.facing, c.side);
-                    link.Send(MoveText(c.side, c.unum, turn, c.y, z, turn));
+                    link.Send(MoveText(c.side, c.unum, turn, c.y, p.z, turn));
                     p.stage = 1;
                     p.movedAt = m.messages;
                     return;
                 }
                 if (m.messages - p.movedAt < kPlaceSteps) return;
-                link.Send(PosText(c.side, c.unum, c.x, c.y, z));
+                link.Send(PosText(c.side, c.unum, c.x, c.y, p.z));
                 lastPlacedAt = m.simTime;
                 break;
             }

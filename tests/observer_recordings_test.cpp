@@ -26,7 +26,7 @@ const RobotRecord& Robot(Side side, int unum) {
 
 TEST(ObserverRecordings, TheFirstMessageDescribesTheFieldThePlayModesAndTheBall) {
     const auto messages = MonitorRecording("register");
-    ASSERT_EQ(messages.size(), 75u);
+    ASSERT_EQ(messages.size(), 80u);
     EXPECT_EQ(Feed({messages[0]}), 0) << matchObserver.error;
     EXPECT_DOUBLE_EQ(matchObserver.fieldLength, 21);
     EXPECT_DOUBLE_EQ(matchObserver.fieldWidth, 14);
@@ -52,9 +52,9 @@ TEST(ObserverRecordings, TheServersPlayModeNamesMatchTheBuiltInTable) {
 
 TEST(ObserverRecordings, RobotsCountFromTheirRegistrationWithSideNumberAndTorso) {
     const auto messages = MonitorRecording("register");
-    // Message 24 shows KVTN 2's body before it registered: placeholder
+    // Message 10 shows KVTN 2's body before it registered: placeholder
     // materials, no side, no number, not a robot of the game yet.
-    EXPECT_EQ(Feed({messages.begin(), messages.begin() + 24}), 0) << matchObserver.error;
+    EXPECT_EQ(Feed({messages.begin(), messages.begin() + 10}), 0) << matchObserver.error;
     EXPECT_TRUE(matchObserver.robots.empty());
 
     EXPECT_EQ(Feed(messages), 0) << matchObserver.error;
@@ -63,9 +63,11 @@ TEST(ObserverRecordings, RobotsCountFromTheirRegistrationWithSideNumberAndTorso)
     const RobotRecord& three = Robot(Side::kLeft, 3);
     EXPECT_TRUE(two.present);
     EXPECT_TRUE(three.present);
-    EXPECT_NEAR(two.pose.x, -1.937, 0.001);
+    // Beamed to (-0.25, 2.5) and (-0.35, 0) facing +x; the crouched stance
+    // carries the torso 3 cm forward of the spot.
+    EXPECT_NEAR(two.pose.x, -0.217, 0.001);
     EXPECT_NEAR(two.pose.y, 2.5, 0.001);
-    EXPECT_NEAR(two.pose.z, 0.315, 0.001);
+    EXPECT_NEAR(two.pose.z, 0.316, 0.001);
     EXPECT_NEAR(two.pose.heading, 0, 0.1);
     EXPECT_NEAR(three.pose.x, -0.317, 0.001);
     EXPECT_NEAR(three.pose.y, 0, 0.001);
@@ -78,11 +80,28 @@ TEST(ObserverRecordings, RobotsCountFromTheirRegistrationWithSideNumberAndTorso)
         EXPECT_LT(r->firstBallReach, 0);
     }
     // One message every 0.04 s; the robots from when each registered.
-    EXPECT_NEAR(matchObserver.simTime, 74 * kMonitorStep, 1e-9);
-    EXPECT_NEAR(two.secondsObserved, (74 - 29) * kMonitorStep, 1e-9);
-    EXPECT_NEAR(three.secondsObserved, (74 - 49) * kMonitorStep, 1e-9);
+    EXPECT_NEAR(matchObserver.simTime, 79 * kMonitorStep, 1e-9);
+    EXPECT_NEAR(two.secondsObserved, (79 - 15) * kMonitorStep, 1e-9);
+    EXPECT_NEAR(three.secondsObserved, (79 - 33) * kMonitorStep, 1e-9);
     EXPECT_TRUE(matchObserver.Settled(2, 0.9));
     EXPECT_FALSE(matchObserver.Settled(3, 0.9));
+}
+
+// Where the server's beam puts a robot, before it moves a joint: the torso
+// on the spot at 0.4 m, turned as asked. KVTN 3 beams itself with
+// --beam=-1.2,0.5,-45 at message 34, then to its formation spot.
+TEST(ObserverRecordings, TheTorsoStandsWhereTheBeamPutIt) {
+    const auto messages = MonitorRecording("register");
+    Feed({messages.begin(), messages.begin() + 34});
+    const RobotRecord& three = Robot(Side::kLeft, 3);
+    EXPECT_NEAR(three.pose.x, -1.2, 0.001);
+    EXPECT_NEAR(three.pose.y, 0.5, 0.001);
+    EXPECT_NEAR(three.pose.z, 0.396, 0.001);
+    EXPECT_NEAR(three.pose.heading, -45, 0.01);
+    // KVTN 2 at its formation spot (-0.25, 2.5) as it registers.
+    Feed({messages.begin(), messages.begin() + 16});
+    EXPECT_NEAR(Robot(Side::kLeft, 2).pose.x, -0.25, 0.001);
+    EXPECT_NEAR(Robot(Side::kLeft, 2).pose.y, 2.5, 0.001);
 }
 
 TEST(ObserverRecordings, ADroppedRobotFallsOnceAndGetsUpAgain) {
@@ -135,8 +154,8 @@ std::string Nested(int depth) {
 
 TEST(ObserverRecordings, DamagedMessagesAreRefusedWithAReasonAndTheLastValuesKept) {
     const auto messages = MonitorRecording("register");
-    const std::string& full = messages[49];    // both robots
-    const std::string& update = messages[60];  // a partial update after it
+    const std::string& full = messages[33];    // both robots
+    const std::string& update = messages[45];  // a partial update after it
     const std::string firstSlt =
         update.substr(update.find("(SLT"), update.find(')', update.find("(SLT")) - update.find("(SLT") + 1);
     const std::vector<Damage> cases = {
@@ -164,7 +183,7 @@ TEST(ObserverRecordings, DamagedMessagesAreRefusedWithAReasonAndTheLastValuesKep
         EXPECT_EQ(after.pose.x, before.pose.x) << c.name;
         EXPECT_EQ(after.pose.z, before.pose.z) << c.name;
         // And the next good message is read as if nothing had happened.
-        EXPECT_TRUE(matchObserver.ReadMessage(messages[50])) << c.name << ": " << matchObserver.error;
+        EXPECT_TRUE(matchObserver.ReadMessage(messages[34])) << c.name << ": " << matchObserver.error;
     }
 }
 
@@ -177,7 +196,7 @@ TEST(ObserverRecordings, AnUpdateBeforeAnyFullSceneIsRefused) {
 // Node types and parameters the observer does not know are followed, not
 // refused: another server build may add its own.
 TEST(ObserverRecordings, UnknownNodeTypesAndParametersAreFollowed) {
-    const std::string full = MonitorRecording("register")[49];
+    const std::string full = MonitorRecording("register")[33];
     const std::string changed =
         Replace(Replace(full, "(nd Light", "(nd Sparkle (glow 3)"), "(time 0)", "(time 0)(weather fine)");
     EXPECT_EQ(Feed({changed}), 0) << matchObserver.error;

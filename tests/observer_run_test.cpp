@@ -65,16 +65,16 @@ TEST(ObserverRun, AServerThatClosesEarlyGetsTheReportSoFarAndStatusThree) {
 
 TEST(ObserverRun, ItWaitsForTheRobotsPlacesOneAndKicksOff) {
     Session s({"--wait-players=2", "--place=left:3:-4,1,0", "--ball=1,1", "--kickoff=Left", "--duration=0"});
-    // Robot 3 registers at message 50 and must stand a second: the last
+    // Robot 3 registers at message 34 and must stand a second: the last
     // update again and again stands for a scene at rest.
     s.Play("register", 60);
     std::string message;
     ASSERT_TRUE(s.server.ReadMessage(message)) << s.observer->Stderr();
-    EXPECT_EQ(message, "(agent (unum 3) (team Left) (move -90.0000 1.0000 0.3206 -90.0000))");
+    EXPECT_EQ(message, "(agent (unum 3) (team Left) (move -90.0000 1.0000 0.3220 -90.0000))");
     ASSERT_TRUE(s.server.ReadMessage(message));
     EXPECT_EQ(message, "(ball (pos 1.0000 1.0000 0.0420))");
     ASSERT_TRUE(s.server.ReadMessage(message));
-    EXPECT_EQ(message, "(agent (unum 3) (team Left) (pos -4.0000 1.0000 0.3206))");
+    EXPECT_EQ(message, "(agent (unum 3) (team Left) (pos -4.0000 1.0000 0.3220))");
     ASSERT_TRUE(s.server.ReadMessage(message));
     EXPECT_EQ(message, "(kickOff Left)");
     EXPECT_EQ(s.Status(), 0) << s.observer->Stderr();
@@ -104,8 +104,8 @@ TEST(ObserverRun, ABrokenStreamEndsWithAMessageNotACrash) {
 TEST(ObserverRun, GarbageBetweenGoodMessagesIsReportedAndSkipped) {
     Session s({});
     const auto messages = MonitorRecording("register");
-    ASSERT_TRUE(s.server.Send(ScriptedPeer::Frame(messages[49]) + ScriptedPeer::Frame("(((") +
-                              ScriptedPeer::Frame(messages[50])));
+    ASSERT_TRUE(s.server.Send(ScriptedPeer::Frame(messages[33]) + ScriptedPeer::Frame("(((") +
+                              ScriptedPeer::Frame(messages[34])));
     s.server.CloseConnection();
     EXPECT_EQ(s.Status(), 3);
     EXPECT_TRUE(Has(s.observer->Stderr(), "monitor message 2: not a well-formed")) << s.observer->Stderr();
