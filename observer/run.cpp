@@ -22,6 +22,9 @@ constexpr int kPlaceSteps = 3;
 // After the last placement before the kick-off: time for the robot to land
 // and stand before the game starts.
 constexpr double kLandingSeconds = 1.0;
+// How long a placement waits for its robot to come onto the field before it
+// is given up, so that a robot that never comes does not hold the kick-off.
+constexpr double kPlaceWaitSeconds = 5.0;
 // Messages about damaged input: the first few in full, then every 100th.
 constexpr long kReportedDamage = 10;
 
@@ -33,7 +36,8 @@ struct Pending {
     TrainerCommand command;
     int stage = 0;  // placement: 1 once the move went out
     long movedAt = 0;
-    double z = 0;  // placement: the torso height for both of its commands
+    double z = 0;          // placement: the torso height for both of its commands
+    double dueSince = -1;  // simulated time it first was due
     bool done = false;
 };
 
@@ -53,7 +57,9 @@ public:
         }
         if (readyAt < 0) return;
         for (Pending& p : pending) {
-            if (!p.done && Due(p.command)) Send(p);
+            if (p.done || !Due(p.command)) continue;
+            if (p.dueSince < 0) p.dueSince = m.simTime;
+            Send(p);
         }
         if (!options.kickoff.empty() && !kickedOff && SetupDone() && m.simTime >= KickOffTime()) {
             link.Send(KickOffText(options.kickoff));
@@ -97,7 +103,12 @@ private:
             case TrainerCommand::kPlayMode: link.Send(PlayModeText(c.playMode)); break;
             case TrainerCommand::kPlace: {
                 const RobotRecord* robot = m.FindRobot(c.side, c.unum);
-                if (robot == nullptr || !robot->present) return;
+                if (robot == nullptr || !robot->present) {
+                    if (m.simTime - p.dueSince < kPlaceWaitSeconds) return;
+                    err << "match_observer: " << TeamName(c.side) << " " << c.unum
+                        << " is not on the field; its placement is given up" << std::endl;
+                    break;
+                }
                 if (p.stage == 0) {
                     p.z = c.z < 0 ? robot->pose.z : c.z;
                     // 0.6.5 turns by the x of the spot: first the turn, at a

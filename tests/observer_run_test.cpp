@@ -81,6 +81,16 @@ TEST(ObserverRun, ItWaitsForTheRobotsPlacesOneAndKicksOff) {
     EXPECT_TRUE(Has(s.observer->Stdout(), "ended (duration)")) << s.observer->Stdout();
 }
 
+TEST(ObserverRun, APlacementOfARobotThatNeverComesIsGivenUpAndTheGameStarts) {
+    Session s({"--place=left:9:-4,1,0", "--kickoff=Left", "--duration=0"});
+    s.Play("register", 200);  // 5 s of waiting are 125 messages
+    std::string message;
+    ASSERT_TRUE(s.server.ReadMessage(message)) << s.observer->Stderr();
+    EXPECT_EQ(message, "(kickOff Left)");
+    EXPECT_EQ(s.Status(), 0);
+    EXPECT_TRUE(Has(s.observer->Stderr(), "Left 9 is not on the field")) << s.observer->Stderr();
+}
+
 TEST(ObserverRun, AGameTimeCommandWaitsForTheGameClock) {
     // The goal recording runs in PlayOn from game time 63.4 on.
     Session s({"--ball=0,0@64", "--duration=65"});
