@@ -71,7 +71,8 @@ Agent::Agent()
       cycleCount(0),
       isPlaying(false),
       beamGiven(false),
-      syncMode(false) {}
+      syncMode(false),
+      robotType(-1) {}
 
 void Agent::SetTeamName(std::string value) { teamName = std::move(value); }
 
@@ -100,6 +101,8 @@ void Agent::SetDelayTime(std::string value) { delayTime = ConvertStrToFloat(valu
 
 void Agent::SetSyncMode(bool on) { syncMode = on; }
 
+void Agent::SetRobotType(int type) { robotType = type; }
+
 bool Agent::SetRecordFile(const std::string& path) {
     recordStream.close();
     recordStream.clear();
@@ -113,7 +116,12 @@ Vector3 Agent::GetBeamPos() { return beamPos; }
 
 int Agent::GetPlayID() { return playerID; }
 
-std::string Agent::CreateAgent() { return kSceneRequest; }
+std::string Agent::CreateAgent() {
+    if (robotType < 0) return kSceneRequest;
+    // The 0.7 servers let a team field at most seven robots of one type and
+    // want three types among eleven; the types share the NAO's joints.
+    return "(scene rsg/agent/nao/nao_hetero.rsg " + std::to_string(robotType) + ")";
+}
 
 std::string Agent::GetInitParameter() {
     std::ostringstream out;

@@ -18,6 +18,9 @@ public:
     void SetBeamPos(std::string value);
     void SetDelayTime(std::string value);
     void SetSyncMode(bool on);
+    // The robot type of the 0.7 servers' heterogeneous NAO (0 to 4); -1 asks
+    // for the plain NAO, which is all 0.6.5 knows.
+    void SetRobotType(int type);
     // Opens (truncating) the file every received message is copied to; false
     // when it cannot be written.
     bool SetRecordFile(const std::string& path);
@@ -57,6 +60,7 @@ public:
     // Servers in agent-sync mode wait for "(syn)" from every player before
     // they step the simulation.
     bool syncMode;
+    int robotType;
     // Every message as received, one per line: the form the practice field
     // replays, so a game seen by this player can be played to it again.
     std::ofstream recordStream;

@@ -10,7 +10,7 @@
 
 namespace {
 
-enum class Kind { Help, Host, Unum, Beam, Team, Delay, Port, Sync, Record, Field, Baseline };
+enum class Kind { Help, Host, Unum, Beam, Team, Delay, Port, Sync, Record, Field, Baseline, Type };
 
 struct Option {
     const char* name;   // what the argument is compared with
@@ -37,6 +37,8 @@ const Option kOptions[] = {
      "--record=FILE    copy every message received to FILE, one per line (practice_field --replay=FILE plays it back)"},
     {"--field=", 8, 8, false, Kind::Field,
      "--field=LxW[xG]  field length and width (and goal width) in metres (default 21x14x2.1; 30x20 for 0.7 servers)"},
+    {"--type=", 7, 7, false, Kind::Type,
+     "--type=N         robot type 0 to 4 of the 0.7 servers' heterogeneous NAO (default: the plain NAO)"},
     {"--baseline", 10, 10, true, Kind::Baseline,
      "--baseline       play without the crowd avoidance and the get-up checks (for side-by-side comparisons)"},
 };
@@ -69,6 +71,10 @@ bool Valid(Kind kind, const std::string& value, std::ostream& err, const char* n
             if (ReadLeadingInt(value, whole) && whole >= 1 && whole <= 65535) return true;
             err << "error: option " << name << " needs a port number from 1 to 65535, got '" << value << "'"
                 << std::endl;
+            return false;
+        case Kind::Type:
+            if (ReadLeadingInt(value, whole) && whole >= 0 && whole <= 4 && value == std::to_string(whole)) return true;
+            err << "error: option " << name << " needs a robot type from 0 to 4, got '" << value << "'" << std::endl;
             return false;
         case Kind::Field: {
             FieldSize size = kStandardField;
@@ -133,6 +139,7 @@ OptionsOutcome ReadOptions(int argc, char** argv, std::ostream& out, std::ostrea
                         return kOptionsRejected;
                     }
                     break;
+                case Kind::Type: agent.SetRobotType(agent.ConvertStrToInt(value)); break;
                 case Kind::Field: {
                     FieldSize size = kStandardField;
                     ReadFieldSize(value, size);

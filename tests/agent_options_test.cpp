@@ -178,4 +178,37 @@ TEST(ReadOptions, BaselineTurnsOffWhatKeepsTheRobotOnItsFeet) {
     behavior = SoccerbotBehavior();
 }
 
+// The 0.7 servers want several robot types in a team of eleven; 0.6.5 knows
+// only the plain NAO, which stays the scene without the option.
+TEST(ReadOptionsType, ChoosesTheScene) {
+    struct Case {
+        const char* arg;
+        OptionsOutcome outcome;
+        const char* scene;
+    };
+    const Case cases[] = {
+        {"--Unum=3", kOptionsStart, "(scene rsg/agent/nao/nao.rsg)"},
+        {"--type=0", kOptionsStart, "(scene rsg/agent/nao/nao_hetero.rsg 0)"},
+        {"--type=4", kOptionsStart, "(scene rsg/agent/nao/nao_hetero.rsg 4)"},
+        {"--type=5", kOptionsRejected, ""},
+        {"--type=-1", kOptionsRejected, ""},
+        {"--type=2x", kOptionsRejected, ""},
+        {"--type=two", kOptionsRejected, ""},
+    };
+    for (const Case& c : cases) {
+        agent = Agent();
+        std::string arg = c.arg;
+        std::string name = "agent";
+        char* argv[] = {name.data(), arg.data()};
+        std::ostringstream out, err;
+        EXPECT_EQ(ReadOptions(2, argv, out, err), c.outcome) << c.arg;
+        if (c.outcome == kOptionsRejected) {
+            EXPECT_NE(err.str().find("--type="), std::string::npos) << err.str();
+        } else {
+            EXPECT_EQ(agent.CreateAgent(), c.scene) << c.arg;
+        }
+    }
+    agent = Agent();
+}
+
 }  // namespace
