@@ -208,6 +208,13 @@ const SceneVocabulary& Vocabulary065() {
          "Goal_Left", "Goal_Right", "free_kick_left", "free_kick_right"},
         {
             {"models/naobody.obj", 2, MeshRole::kTorso},
+            // The 0.7 servers name the body mesh by the robot type, 0 for the
+            // NAO of nao.rsg; the scene around it is the same.
+            {"models/naobody0.obj", 2, MeshRole::kTorso},
+            {"models/naobody1.obj", 2, MeshRole::kTorso},
+            {"models/naobody2.obj", 2, MeshRole::kTorso},
+            {"models/naobody3.obj", 2, MeshRole::kTorso},
+            {"models/naobody4.obj", 2, MeshRole::kTorso},
             {"models/soccerball.obj", 1, MeshRole::kBall},
         },
         "matLeft",

@@ -47,7 +47,9 @@ struct SceneVocabulary {
 };
 
 // rcssserver3d 0.6.5 with the NAO of rsg/agent/nao/nao.rsg: the body mesh is
-// turned into place by a transform of its own below the torso's.
+// turned into place by a transform of its own below the torso's. The 0.7
+// servers build their NAOs the same way and differ only in the body mesh's
+// name and in two play modes at the end, which their scene lists itself.
 const SceneVocabulary& Vocabulary065();
 
 enum class Side { kLeft, kRight };

@@ -50,6 +50,38 @@ TEST(ObserverRecordings, TheServersPlayModeNamesMatchTheBuiltInTable) {
     for (std::size_t i = 0; i < table.size(); ++i) EXPECT_EQ(matchObserver.playModes[i], table[i]) << i;
 }
 
+// rcssserver3d 0.7.1 on its 30 x 20 field: KVTN 2 as the NAO of nao.rsg
+// (robot type 0, body mesh naobody0.obj), KVTN 3 as type 2 (naobody2.obj)
+// a second later; both registered and placed at their kick-off spots, with
+// the server's beam noise of 0.05 m.
+TEST(ObserverRecordings, RobotsOfThe071ServerOnItsLargerField) {
+    const auto messages = MonitorRecording("register071");
+    ASSERT_EQ(messages.size(), 45u);
+    EXPECT_EQ(Feed(messages), 0) << matchObserver.error;
+    EXPECT_DOUBLE_EQ(matchObserver.fieldLength, 30);
+    EXPECT_DOUBLE_EQ(matchObserver.fieldWidth, 20);
+    EXPECT_NEAR(matchObserver.goalWidth, 2.1, 1e-6);
+    ASSERT_EQ(matchObserver.playModes.size(), 19u);
+    EXPECT_EQ(matchObserver.playModes[16], "free_kick_right");
+    EXPECT_EQ(matchObserver.playModes[17], "direct_free_kick_left");
+    EXPECT_EQ(matchObserver.playModes[18], "direct_free_kick_right");
+    EXPECT_EQ(matchObserver.PlayModeName(), "BeforeKickOff");
+    ASSERT_EQ(matchObserver.robots.size(), 2u);
+    const RobotRecord& two = Robot(Side::kLeft, 2);
+    const RobotRecord& three = Robot(Side::kLeft, 3);
+    EXPECT_TRUE(two.present);
+    EXPECT_TRUE(three.present);
+    EXPECT_NEAR(two.pose.x, -0.25, 0.1);
+    EXPECT_NEAR(two.pose.y, 2.5, 0.1);
+    EXPECT_NEAR(three.pose.x, -0.35, 0.1);
+    EXPECT_NEAR(three.pose.y, 0, 0.1);
+    for (const RobotRecord* r : {&two, &three}) {
+        EXPECT_GT(r->pose.z, 0.28);
+        EXPECT_NEAR(r->pose.heading, 0, 10.5);
+        EXPECT_EQ(r->falls, 0);
+    }
+}
+
 TEST(ObserverRecordings, RobotsCountFromTheirRegistrationWithSideNumberAndTorso) {
     const auto messages = MonitorRecording("register");
     // Message 10 shows KVTN 2's body before it registered: placeholder

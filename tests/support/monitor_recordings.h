@@ -6,6 +6,8 @@
 //   fall:     KVTN 2 alone in PlayOn, dropped by the trainer from 1.4 m
 //             (torso centre) at (-3, 1) facing 90 degrees; it falls, lies and
 //             gets up again.
+//   register071: the same on rcssserver3d 0.7.1 (field 30 x 20), KVTN 3 as
+//             robot type 2; 45 messages.
 //   goal:     KVTN 2 (left) against OTHER 1 (right) in PlayOn, score 1:0;
 //             the trainer shoots the ball from (9.5, 0.3) at 6 m/s into the
 //             right-hand goal: 2:0 at message 35.
