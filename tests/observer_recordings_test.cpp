@@ -44,7 +44,7 @@ TEST(ObserverRecordings, TheFirstMessageDescribesTheFieldThePlayModesAndTheBall)
 // The server's own order of play modes equals the one the observer assumes
 // when a message names none.
 TEST(ObserverRecordings, TheServersPlayModeNamesMatchTheBuiltInTable) {
-    Feed({MonitorRecording("register")[0]});
+    Feed({MonitorRecording("register").at(0)});
     const auto& table = Vocabulary065().playModes;
     ASSERT_EQ(matchObserver.playModes.size(), table.size());
     for (std::size_t i = 0; i < table.size(); ++i) EXPECT_EQ(matchObserver.playModes[i], table[i]) << i;
@@ -84,6 +84,7 @@ TEST(ObserverRecordings, RobotsOfThe071ServerOnItsLargerField) {
 
 TEST(ObserverRecordings, RobotsCountFromTheirRegistrationWithSideNumberAndTorso) {
     const auto messages = MonitorRecording("register");
+    ASSERT_GT(messages.size(), 10u);
     // Message 10 shows KVTN 2's body before it registered: placeholder
     // materials, no side, no number, not a robot of the game yet.
     EXPECT_EQ(Feed({messages.begin(), messages.begin() + 10}), 0) << matchObserver.error;
@@ -124,6 +125,7 @@ TEST(ObserverRecordings, RobotsCountFromTheirRegistrationWithSideNumberAndTorso)
 // --beam=-1.2,0.5,-45 at message 34, then to its formation spot.
 TEST(ObserverRecordings, TheTorsoStandsWhereTheBeamPutIt) {
     const auto messages = MonitorRecording("register");
+    ASSERT_GT(messages.size(), 34u);
     Feed({messages.begin(), messages.begin() + 34});
     const RobotRecord& three = Robot(Side::kLeft, 3);
     EXPECT_NEAR(three.pose.x, -1.2, 0.001);
@@ -186,6 +188,7 @@ std::string Nested(int depth) {
 
 TEST(ObserverRecordings, DamagedMessagesAreRefusedWithAReasonAndTheLastValuesKept) {
     const auto messages = MonitorRecording("register");
+    ASSERT_GT(messages.size(), 45u);
     const std::string& full = messages[33];    // both robots
     const std::string& update = messages[45];  // a partial update after it
     const std::string firstSlt =
@@ -221,14 +224,14 @@ TEST(ObserverRecordings, DamagedMessagesAreRefusedWithAReasonAndTheLastValuesKep
 
 TEST(ObserverRecordings, AnUpdateBeforeAnyFullSceneIsRefused) {
     matchObserver.Reset();
-    EXPECT_FALSE(matchObserver.ReadMessage(MonitorRecording("register")[1]));
+    EXPECT_FALSE(matchObserver.ReadMessage(MonitorRecording("register").at(1)));
     EXPECT_NE(matchObserver.error.find("before any full scene"), std::string::npos) << matchObserver.error;
 }
 
 // Node types and parameters the observer does not know are followed, not
 // refused: another server build may add its own.
 TEST(ObserverRecordings, UnknownNodeTypesAndParametersAreFollowed) {
-    const std::string full = MonitorRecording("register")[33];
+    const std::string full = MonitorRecording("register").at(33);
     const std::string changed =
         Replace(Replace(full, "(nd Light", "(nd Sparkle (glow 3)"), "(time 0)", "(time 0)(weather fine)");
     EXPECT_EQ(Feed({changed}), 0) << matchObserver.error;

@@ -114,6 +114,7 @@ TEST(ObserverRun, ABrokenStreamEndsWithAMessageNotACrash) {
 TEST(ObserverRun, GarbageBetweenGoodMessagesIsReportedAndSkipped) {
     Session s({});
     const auto messages = MonitorRecording("register");
+    ASSERT_GT(messages.size(), 34u);
     ASSERT_TRUE(s.server.Send(ScriptedPeer::Frame(messages[33]) + ScriptedPeer::Frame("(((") +
                               ScriptedPeer::Frame(messages[34])));
     s.server.CloseConnection();

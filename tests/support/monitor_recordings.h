@@ -11,7 +11,11 @@
 //   goal:     KVTN 2 (left) against OTHER 1 (right) in PlayOn, score 1:0;
 //             the trainer shoots the ball from (9.5, 0.3) at 6 m/s into the
 //             right-hand goal: 2:0 at message 35.
+// A recording that cannot be read fails the test that asked for it, naming
+// the file, and gives no messages.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
@@ -19,7 +23,9 @@
 
 inline std::vector<std::string> MonitorRecording(const std::string& name) {
     std::vector<std::string> lines;
-    std::ifstream in(std::string(KVTN_SOURCE_DIR) + "/tests/data/observer/" + name + ".monitor.txt", std::ios::binary);
+    const std::string file = std::string(KVTN_SOURCE_DIR) + "/tests/data/observer/" + name + ".monitor.txt";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) ADD_FAILURE() << "cannot read the recorded monitor messages " << file;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
