@@ -117,10 +117,15 @@ Vector3 Agent::GetBeamPos() { return beamPos; }
 int Agent::GetPlayID() { return playerID; }
 
 std::string Agent::CreateAgent() {
-    if (robotType < 0) return kSceneRequest;
-    // The 0.7 servers let a team field at most seven robots of one type and
-    // want three types among eleven; the types share the NAO's joints.
-    return "(scene rsg/agent/nao/nao_hetero.rsg " + std::to_string(robotType) + ")";
+    // The 0.7 servers let a team field at most seven robots of one type, at
+    // most nine of two, and want three types among eleven. Types 2 and 4
+    // have the legs of type 0 (other ankle speeds; toes), which the gait is
+    // made for; the longer-legged 1 and 3 are left out.
+    constexpr int kTeamTypes[] = {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 4, 4};  // by uniform number, 0 for none
+    int type = robotType;
+    if (type == kRobotTypeByNumber) type = playerID >= 1 && playerID <= 11 ? kTeamTypes[playerID] : 0;
+    if (type < 0) return kSceneRequest;
+    return "(scene rsg/agent/nao/nao_hetero.rsg " + std::to_string(type) + ")";
 }
 
 std::string Agent::GetInitParameter() {

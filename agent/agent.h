@@ -19,7 +19,9 @@ public:
     void SetDelayTime(std::string value);
     void SetSyncMode(bool on);
     // The robot type of the 0.7 servers' heterogeneous NAO (0 to 4); -1 asks
-    // for the plain NAO, which is all 0.6.5 knows.
+    // for the plain NAO, which is all 0.6.5 knows; kRobotTypeByNumber for the
+    // type a team of eleven gives this uniform number there.
+    static constexpr int kRobotTypeByNumber = -2;
     void SetRobotType(int type);
     // Opens (truncating) the file every received message is copied to; false
     // when it cannot be written.

@@ -38,7 +38,8 @@ const Option kOptions[] = {
     {"--field=", 8, 8, false, Kind::Field,
      "--field=LxW[xG]  field length and width (and goal width) in metres (default 21x14x2.1; 30x20 for 0.7 servers)"},
     {"--type=", 7, 7, false, Kind::Type,
-     "--type=N         robot type 0 to 4 of the 0.7 servers' heterogeneous NAO (default: the plain NAO)"},
+     "--type=N|auto    robot type 0 to 4 of the 0.7 servers' heterogeneous NAO, or auto: 0 for numbers 1 to 7, 2 for 8 "
+     "and 9, 4 for 10 and 11, a team of eleven that they accept (default: the plain NAO)"},
     {"--baseline", 10, 10, true, Kind::Baseline,
      "--baseline       play without the crowd avoidance and the get-up checks (for side-by-side comparisons)"},
 };
@@ -73,8 +74,10 @@ bool Valid(Kind kind, const std::string& value, std::ostream& err, const char* n
                 << std::endl;
             return false;
         case Kind::Type:
+            if (value == "auto") return true;
             if (ReadLeadingInt(value, whole) && whole >= 0 && whole <= 4 && value == std::to_string(whole)) return true;
-            err << "error: option " << name << " needs a robot type from 0 to 4, got '" << value << "'" << std::endl;
+            err << "error: option " << name << " needs a robot type from 0 to 4 or auto, got '" << value << "'"
+                << std::endl;
             return false;
         case Kind::Field: {
             FieldSize size = kStandardField;
@@ -139,7 +142,9 @@ OptionsOutcome ReadOptions(int argc, char** argv, std::ostream& out, std::ostrea
                         return kOptionsRejected;
                     }
                     break;
-                case Kind::Type: agent.SetRobotType(agent.ConvertStrToInt(value)); break;
+                case Kind::Type:
+                    agent.SetRobotType(value == "auto" ? Agent::kRobotTypeByNumber : agent.ConvertStrToInt(value));
+                    break;
                 case Kind::Field: {
                     FieldSize size = kStandardField;
                     ReadFieldSize(value, size);

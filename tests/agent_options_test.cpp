@@ -185,23 +185,32 @@ TEST(ReadOptionsType, ChoosesTheScene) {
         const char* arg;
         OptionsOutcome outcome;
         const char* scene;
+        const char* number = "--Unum=3";
     };
     const Case cases[] = {
-        {"--Unum=3", kOptionsStart, "(scene rsg/agent/nao/nao.rsg)"},
+        {"--delay=0", kOptionsStart, "(scene rsg/agent/nao/nao.rsg)"},
         {"--type=0", kOptionsStart, "(scene rsg/agent/nao/nao_hetero.rsg 0)"},
         {"--type=4", kOptionsStart, "(scene rsg/agent/nao/nao_hetero.rsg 4)"},
         {"--type=5", kOptionsRejected, ""},
         {"--type=-1", kOptionsRejected, ""},
         {"--type=2x", kOptionsRejected, ""},
         {"--type=two", kOptionsRejected, ""},
+        // By number: seven of type 0, two each of types 2 and 4.
+        {"--type=auto", kOptionsStart, "(scene rsg/agent/nao/nao_hetero.rsg 0)", "--Unum=1"},
+        {"--type=auto", kOptionsStart, "(scene rsg/agent/nao/nao_hetero.rsg 0)", "--Unum=7"},
+        {"--type=auto", kOptionsStart, "(scene rsg/agent/nao/nao_hetero.rsg 2)", "--Unum=8"},
+        {"--type=auto", kOptionsStart, "(scene rsg/agent/nao/nao_hetero.rsg 2)", "--Unum=9"},
+        {"--type=auto", kOptionsStart, "(scene rsg/agent/nao/nao_hetero.rsg 4)", "--Unum=10"},
+        {"--type=auto", kOptionsStart, "(scene rsg/agent/nao/nao_hetero.rsg 4)", "--Unum=11"},
+        {"--type=auto", kOptionsStart, "(scene rsg/agent/nao/nao_hetero.rsg 0)", "--Unum=12"},
     };
     for (const Case& c : cases) {
         agent = Agent();
-        std::string arg = c.arg;
+        std::string arg = c.arg, number = c.number;
         std::string name = "agent";
-        char* argv[] = {name.data(), arg.data()};
+        char* argv[] = {name.data(), number.data(), arg.data()};
         std::ostringstream out, err;
-        EXPECT_EQ(ReadOptions(2, argv, out, err), c.outcome) << c.arg;
+        EXPECT_EQ(ReadOptions(3, argv, out, err), c.outcome) << c.arg;
         if (c.outcome == kOptionsRejected) {
             EXPECT_NE(err.str().find("--type="), std::string::npos) << err.str();
         } else {
