@@ -62,8 +62,9 @@ double MatchObserver::LyingSeconds(const RobotRecord& robot) {
     return robot.secondsLying + (robot.fall.down ? robot.lastSeen - robot.fall.downSince : 0);
 }
 
-void MatchObserver::ReadGameState(std::uint32_t list) {
+bool MatchObserver::ReadGameState(std::uint32_t list) {
     const SexpNode* nodes = reader.Nodes().data();
+    bool ok = true;
     for (std::uint32_t i = nodes[list].child; i != kNoNode; i = nodes[i].next) {
         if (!nodes[i].isList) continue;
         const Predicate p(nodes, i);
@@ -79,10 +80,15 @@ void MatchObserver::ReadGameState(std::uint32_t list) {
             if (!p.GetValue(it, whole) || whole < 0) continue;
             const bool left = p.name == "score_left";
             int& score = left ? scoreLeft : scoreRight;
-            // The full scene repeats the score; only a rise is a goal.
-            if (scoreKnown) {
-                for (int g = score; g < whole; ++g) goals.push_back({left ? Side::kLeft : Side::kRight, gameTime});
+            // The full scene repeats the score; a rise by one is a goal. The
+            // referee pauses after every goal, so anything else is damage.
+            if (scoreKnown && whole != score && whole != score + 1) {
+                error = std::string(p.name) + " " + std::to_string(whole) + " after " + std::to_string(score) +
+                        ": not one goal";
+                ok = false;
+                continue;
             }
+            if (scoreKnown && whole == score + 1) goals.push_back({left ? Side::kLeft : Side::kRight, gameTime});
             score = whole;
         } else if (p.name == "team_left" || p.name == "team_right") {
             if (p.GetValue(it, text)) (p.name == "team_left" ? teamLeft : teamRight) = std::string(text);
@@ -96,6 +102,7 @@ void MatchObserver::ReadGameState(std::uint32_t list) {
             }
         }
     }
+    return ok;
 }
 
 bool MatchObserver::ReadMessage(std::string_view text) {
@@ -115,7 +122,7 @@ bool MatchObserver::ReadMessage(std::string_view text) {
     for (std::uint32_t i = reader.First(); i != kNoNode; i = nodes[i].next) {
         const std::uint32_t head = nodes[i].child;
         if (head == kNoNode || nodes[head].isList) {
-            ReadGameState(i);
+            ok = ReadGameState(i) && ok;
             continue;
         }
         const std::string_view marker = nodes[head].atom;

@@ -95,7 +95,7 @@ public:
     std::string error;
 
 private:
-    void ReadGameState(std::uint32_t list);
+    bool ReadGameState(std::uint32_t list);
     void ObserveRobots();
 
     SexpReader reader;

@@ -18,6 +18,12 @@ int Feed(const std::vector<std::string>& messages) {
     return failed;
 }
 
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
 const RobotRecord& Robot(Side side, int unum) {
     static const RobotRecord none;
     const RobotRecord* r = matchObserver.FindRobot(side, unum);
@@ -167,18 +173,26 @@ TEST(ObserverRecordings, AGoalIsARiseOfTheScoreAtTheGameTimeItShows) {
     EXPECT_NEAR(Robot(Side::kRight, 1).pose.x, 10.0, 0.1);
 }
 
+// The referee pauses after every goal: a score that jumps by more than one,
+// or falls, is damage; it is refused and the score kept.
+TEST(ObserverRecordings, AScoreThatJumpsIsRefused) {
+    const auto messages = MonitorRecording("goal");
+    for (const char* jump : {"(score_left 4)", "(score_left 0)"}) {
+        Feed({messages[0]});
+        EXPECT_FALSE(matchObserver.ReadMessage(Replace(messages[1], "((time", std::string("(") + jump + "(time")))
+            << jump;
+        EXPECT_NE(matchObserver.error.find("not one goal"), std::string::npos) << matchObserver.error;
+        EXPECT_EQ(matchObserver.scoreLeft, 1);
+        EXPECT_TRUE(matchObserver.goals.empty());
+    }
+}
+
 // A damaged message: the observer says why, and what it knew stays.
 struct Damage {
     const char* name;
     std::string message;
     const char* reason;  // part of the error text
 };
-
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-    const auto at = text.find(from);
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    return text;
-}
 
 std::string Nested(int depth) {
     std::string inner;
