@@ -157,6 +157,9 @@ int RunObserver(const ObserverOptions& options, std::ostream& out, std::ostream&
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A server gone, or a reader of the report that left, shows as a failed
+    // write, not as the end of the process before the report.
+    signal(SIGPIPE, SIG_IGN);
 
     Session session(options, link, err);
     RunEnd end = RunEnd::kClosed;
