@@ -21,6 +21,25 @@ std::string Format(const char* format, double value) {
 // of a second.
 std::string Num(double value) { return Format("%.3f", value); }
 
+// A string from the wire as a JSON string: team names are plain words, but
+// a damaged message may bring anything.
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
 double RealTimeFactor(const MatchObserver& o, double wallSeconds) {
     return wallSeconds > 0 ? o.simTime / wallSeconds : 0;
 }
@@ -136,7 +155,8 @@ std::string JsonReport(const MatchObserver& o, RunEnd end, double wallSeconds) {
                ", \"falls_per_robot_minute\": " + Num(t.fallsPerRobotMinute) +
                ", \"lying_share\": " + Num(t.lyingShare) + ", \"getup_median\": " + Num(t.getupMedian) +
                ", \"getup_worst\": " + Num(t.getupWorst) + ", \"longest_lying\": " + Num(t.longestLying) +
-               ", \"goals\": " + std::to_string(t.goals) + "}";
+               ", \"goals\": " + std::to_string(t.goals) +
+               ", \"name\": " + JsonString(side == Side::kLeft ? o.teamLeft : o.teamRight) + "}";
     }
     out += "\n  }\n}\n";
     return out;

@@ -52,13 +52,26 @@ TEST(ObserverRun, AServerThatClosesEarlyGetsTheReportSoFarAndStatusThree) {
     EXPECT_TRUE(Has(out, "left 3")) << out;
     EXPECT_TRUE(Has(s.observer->Stderr(), "closed the connection")) << s.observer->Stderr();
     const std::string json = s.observer->ReadFile("report.json");
-    for (const char* field :
-         {"\"field\": {\"length\": 21.000, \"width\": 14.000, \"goal_width\": 2.100}", "\"end\": \"closed\"",
-          "\"game_time\"", "\"wall_time\"", "\"real_time_factor\"", "\"score\": {\"left\": 0, \"right\": 0}",
-          "\"goals\": []", "{\"side\": \"left\", \"unum\": 2, \"falls\": 0, \"getups\": []", "\"seconds_lying\"",
-          "\"seconds_observed\"", "\"distance\"", "\"first_ball_reach\": null", "\"lying_at_end\": false",
-          "\"left\": {\"robots\": 2, \"falls\": 0, \"falls_per_robot_minute\"", "\"lying_share\"", "\"getup_median\"",
-          "\"getup_worst\"", "\"longest_lying\"", "\"right\": {\"robots\": 0"}) {
+    for (const char* field : {"\"field\": {\"length\": 21.000, \"width\": 14.000, \"goal_width\": 2.100}",
+                              "\"end\": \"closed\"",
+                              "\"game_time\"",
+                              "\"wall_time\"",
+                              "\"real_time_factor\"",
+                              "\"score\": {\"left\": 0, \"right\": 0}",
+                              "\"goals\": []",
+                              "{\"side\": \"left\", \"unum\": 2, \"falls\": 0, \"getups\": []",
+                              "\"seconds_lying\"",
+                              "\"seconds_observed\"",
+                              "\"distance\"",
+                              "\"first_ball_reach\": null",
+                              "\"lying_at_end\": false",
+                              "\"left\": {\"robots\": 2, \"falls\": 0, \"falls_per_robot_minute\"",
+                              "\"lying_share\"",
+                              "\"getup_median\"",
+                              "\"getup_worst\"",
+                              "\"longest_lying\"",
+                              "\"right\": {\"robots\": 0",
+                              "\"name\": \"KVTN\""}) {
         EXPECT_TRUE(Has(json, field)) << field << "\n" << json;
     }
 }
