@@ -40,11 +40,10 @@ int MatchObserver::RobotsOnField() const {
         std::count_if(robots.begin(), robots.end(), [](const RobotRecord& r) { return r.present; }));
 }
 
-bool MatchObserver::Settled(int count, double seconds) const {
-    const auto steady = std::count_if(robots.begin(), robots.end(), [&](const RobotRecord& r) {
+int MatchObserver::SteadyRobots(double seconds) const {
+    return static_cast<int>(std::count_if(robots.begin(), robots.end(), [&](const RobotRecord& r) {
         return r.present && r.steadySince >= 0 && simTime - r.steadySince >= seconds;
-    });
-    return steady >= count;
+    }));
 }
 
 std::string MatchObserver::PlayModeName() const {
@@ -159,6 +158,13 @@ void MatchObserver::ObserveRobots() {
             robot = &robots.back();
             robot->side = seen.side;
             robot->unum = seen.unum;
+            // Lying when first seen (the observer came late): its time on the
+            // ground counts, but not as a fall, nor its getting up as a
+            // get-up, as neither can be timed.
+            const double z = PoseFromMatrix(scene.matrix[seen.torsoNode]).z;
+            robot->fall.down = z < kDownBelow;
+            robot->fall.downSince = simTime;
+            robot->fallUnseen = robot->fall.down;
         }
         // Two torsos with one side and number would be one robot counted twice.
         if (robot->seenIn == messages) continue;
@@ -175,7 +181,8 @@ void MatchObserver::ObserveRobots() {
         switch (StepFall(robot->fall, pose.z, simTime, getup)) {
             case FallEvent::kFell: ++robot->falls; break;
             case FallEvent::kGotUp:
-                robot->getups.push_back({gameTime, getup});
+                if (!robot->fallUnseen) robot->getups.push_back({gameTime, getup});
+                robot->fallUnseen = false;
                 robot->secondsLying += getup;
                 break;
             case FallEvent::kNone: break;

@@ -33,6 +33,7 @@ struct RobotRecord {
     bool present = false;  // in the scene of the last message
     Pose pose;
     FallState fall;
+    bool fallUnseen = false;  // lying since before the first observation
     Odometer odometer;
     int falls = 0;
     std::vector<Getup> getups;
@@ -61,9 +62,9 @@ public:
 
     RobotRecord* FindRobot(Side side, int unum);
     int RobotsOnField() const;
-    // True when at least `count` robots on the field have stood for
-    // `seconds` without falling or being moved.
-    bool Settled(int count, double seconds) const;
+    // How many robots on the field have stood for `seconds` without falling
+    // or being moved.
+    int SteadyRobots(double seconds) const;
     // The server's name of the current play mode ("PlayOn"), or its number.
     std::string PlayModeName() const;
     bool BeforeKickOff() const;

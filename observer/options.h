@@ -20,7 +20,7 @@ struct TrainerCommand {
     When when = When::kReady;
     double at = 0;
     // kPlace: the robot, the spot and the facing in degrees (0 towards +x);
-    // z < 0 keeps the torso's height.
+    // z < 0: the torso's height as it stands, 0.4 m for a robot lying.
     Side side = Side::kLeft;
     int unum = 0;
     double x = 0, y = 0, z = -1, facing = 0;

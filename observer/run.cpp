@@ -22,9 +22,17 @@ constexpr int kPlaceSteps = 3;
 // After the last placement before the kick-off: time for the robot to land
 // and stand before the game starts.
 constexpr double kLandingSeconds = 1.0;
+// The move of a placement sets the torso upright (turned about z only) and
+// the limbs with it: a robot that was lying is then standing, and needs the
+// torso as high as the server's beam puts it, not at the height it lay at,
+// or its legs start in the ground.
+constexpr double kLyingPlacementHeight = 0.4;
 // How long a placement waits for its robot to come onto the field before it
 // is given up, so that a robot that never comes does not hold the kick-off.
 constexpr double kPlaceWaitSeconds = 5.0;
+// While the robots waited for are not all there: a line on how many are, so
+// often (simulated seconds).
+constexpr double kWaitNoteSeconds = 10.0;
 // Messages about damaged input: the first few in full, then every 100th.
 constexpr long kReportedDamage = 10;
 
@@ -50,12 +58,21 @@ public:
     // After every message: the ready point, the commands due, the kick-off.
     void Step() {
         MatchObserver& m = matchObserver;
-        if (readyAt < 0 && m.scene.valid && m.Settled(options.waitPlayers, kSettleSeconds)) {
+        if (readyAt < 0 && m.scene.valid && m.SteadyRobots(kSettleSeconds) >= options.waitPlayers) {
             readyAt = m.simTime;
             err << "match_observer: ready at simulated " << m.simTime << " s with " << m.RobotsOnField()
                 << " robot(s) on the field" << std::endl;
         }
-        if (readyAt < 0) return;
+        if (readyAt < 0) {
+            if (m.simTime >= nextWaitNote) {
+                if (m.simTime > 0)
+                    err << "match_observer: waiting for " << options.waitPlayers
+                        << " standing robot(s): " << m.RobotsOnField() << " on the field, "
+                        << m.SteadyRobots(kSettleSeconds) << " standing" << std::endl;
+                nextWaitNote = m.simTime + kWaitNoteSeconds;
+            }
+            return;
+        }
         for (Pending& p : pending) {
             if (p.done || !Due(p.command)) continue;
             if (p.dueSince < 0) p.dueSince = m.simTime;
@@ -110,7 +127,7 @@ private:
                     break;
                 }
                 if (p.stage == 0) {
-                    p.z = c.z < 0 ? robot->pose.z : c.z;
+                    p.z = c.z >= 0 ? c.z : robot->fall.down ? kLyingPlacementHeight : robot->pose.z;
                     // 0.6.5 turns by the x of the spot: first the turn, at a
                     // spot on the robot's own half, then the real spot.
                     const double turn = TurnSpot(c.facing, c.side);
@@ -133,6 +150,7 @@ private:
     std::ostream& err;
     std::vector<Pending> pending;
     double readyAt = -1;
+    double nextWaitNote = 0;
     double lastPlacedAt = -1e9;
     bool kickedOff = false;
 };

@@ -122,8 +122,7 @@ TEST(ObserverRecordings, RobotsCountFromTheirRegistrationWithSideNumberAndTorso)
     EXPECT_NEAR(matchObserver.simTime, 79 * kMonitorStep, 1e-9);
     EXPECT_NEAR(two.secondsObserved, (79 - 15) * kMonitorStep, 1e-9);
     EXPECT_NEAR(three.secondsObserved, (79 - 33) * kMonitorStep, 1e-9);
-    EXPECT_TRUE(matchObserver.Settled(2, 0.9));
-    EXPECT_FALSE(matchObserver.Settled(3, 0.9));
+    EXPECT_EQ(matchObserver.SteadyRobots(0.9), 2);
 }
 
 // Where the server's beam puts a robot, before it moves a joint: the torso
@@ -171,6 +170,34 @@ TEST(ObserverRecordings, AGoalIsARiseOfTheScoreAtTheGameTimeItShows) {
     EXPECT_EQ(matchObserver.PlayModeName(), "Goal_Left");
     EXPECT_TRUE(Robot(Side::kRight, 1).present);
     EXPECT_NEAR(Robot(Side::kRight, 1).pose.x, 10.0, 0.1);
+}
+
+// A scene of one robot, KVTN 4 on the left, with its torso at height z:
+// the full description, or the partial update.
+std::string OneRobot(bool full, double z) {
+    const std::string torso = "(SLT 1 0 0 0 0 1 0 0 0 0 1 0 -3 0 " + std::to_string(z) + " 1)";
+    if (!full) return "((time 5))(RDS 0 1)((nd" + torso + "(nd(nd StaticMesh))))";
+    return "((time 5)(play_mode 3))(RSG 0 1)((nd TRF " + torso +
+           "(nd TRF (SLT 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1)"
+           "(nd StaticMesh (load models/naobody.obj) (resetMaterials matLeft matNum4)))))";
+}
+
+// An observer that comes late may find a robot already lying: its time on
+// the ground counts, but neither that fall nor its end can be timed.
+TEST(ObserverRecordings, ARobotLyingWhenFirstSeenIsNoFallAndItsRiseNoGetUp) {
+    std::vector<std::string> messages = {OneRobot(true, 0.07)};
+    for (int i = 0; i < 10; ++i) messages.push_back(OneRobot(false, 0.07));
+    for (int i = 0; i < 20; ++i) messages.push_back(OneRobot(false, 0.38));
+    EXPECT_EQ(Feed(messages), 0) << matchObserver.error;
+    const RobotRecord& r = Robot(Side::kLeft, 4);
+    EXPECT_EQ(r.falls, 0);
+    EXPECT_TRUE(r.getups.empty());
+    EXPECT_FALSE(r.fall.down);
+    EXPECT_NEAR(MatchObserver::LyingSeconds(r), 11 * kMonitorStep, 1e-9);
+    // Once up, a fall of its own is one like any other.
+    for (int i = 0; i < 5; ++i) messages.push_back(OneRobot(false, 0.1));
+    EXPECT_EQ(Feed(messages), 0) << matchObserver.error;
+    EXPECT_EQ(Robot(Side::kLeft, 4).falls, 1);
 }
 
 // The referee pauses after every goal: a score that jumps by more than one,

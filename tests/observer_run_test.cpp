@@ -94,6 +94,20 @@ TEST(ObserverRun, ItWaitsForTheRobotsPlacesOneAndKicksOff) {
     EXPECT_TRUE(Has(s.observer->Stdout(), "ended (duration)")) << s.observer->Stdout();
 }
 
+// The move stands the robot upright: a lying one goes to the beam's height,
+// not to the height it lay at, or its legs would start in the ground.
+TEST(ObserverRun, ALyingRobotIsPlacedAtTheBeamHeight) {
+    Session s({"--place=left:2:-1,0,0@+1.8"});
+    s.Play("fall");
+    std::string message;
+    ASSERT_TRUE(s.server.ReadMessage(message)) << s.observer->Stderr();
+    EXPECT_EQ(message, "(agent (unum 2) (team Left) (move -90.0000 0.0000 0.4000 -90.0000))");
+    ASSERT_TRUE(s.server.ReadMessage(message));
+    EXPECT_EQ(message, "(agent (unum 2) (team Left) (pos -1.0000 0.0000 0.4000))");
+    s.server.CloseConnection();
+    EXPECT_EQ(s.Status(), 3);
+}
+
 TEST(ObserverRun, APlacementOfARobotThatNeverComesIsGivenUpAndTheGameStarts) {
     Session s({"--place=left:9:-4,1,0", "--kickoff=Left", "--duration=0"});
     s.Play("register", 200);  // 5 s of waiting are 125 messages
