@@ -152,7 +152,7 @@ adapt_sources() {  # SOURCE_ROOT
   done
 
   # Boost dropped the old names of the shared pointer casts.
-  grep -rlE 'shared_(dynamic|static)_cast' "$s" --include='*.h' --include='*.hpp' --include='*.cpp' |
+  { grep -rlE 'shared_(dynamic|static)_cast' "$s" --include='*.h' --include='*.hpp' --include='*.cpp' || true; } |
     xargs -r perl -pi -e 's/\bshared_dynamic_cast\b/dynamic_pointer_cast/g; s/\bshared_static_cast\b/static_pointer_cast/g'
   # Current g++.
   perl -pi -e 's/std::isnan<TYPE>\(f\)/std::isnan(f)/; s/return isfinite\(f\)/return std::isfinite(f)/' \
