@@ -1,12 +1,27 @@
 #!/usr/bin/env bash
-# Starts a team of KVTN players, one process per uniform number.
+# Starts a team of KVTN players, one process per uniform number, or a whole
+# game on the real simulator.
 #
-#   ./start.sh [HOST] [PORT] [TEAM] [COUNT]     defaults: 127.0.0.1 3100 KVTN 11
+#   ./start.sh [OPTIONS] [HOST] [PORT] [TEAM] [COUNT]    defaults: 127.0.0.1 3100 KVTN 11
 #
-# When a simulator answers on HOST:PORT, players 1 to COUNT are started in the
-# background against it and their process ids recorded for ./kill.sh. When
-# nothing answers on the default address, a short practice game is played
-# against our own stand-in server instead, and what happened is printed.
+# When a simulator listens on HOST:PORT, players 1 to COUNT are started in
+# the background against it and their process ids recorded for ./kill.sh.
+#
+# When nothing listens on a local PORT, a game is played: the simulator
+# rcssserver3d (built first by scripts/simulator.sh when only its source is
+# there) is started on PORT, TEAM plays a second copy of ours (TEAM2), the
+# match observer kicks off and watches, and its report is printed. Everything
+# started for the game is stopped at its end, on an error and on Ctrl-C.
+# Without a simulator a short practice game against our own stand-in server
+# is played instead and what happened is printed.
+#
+# Options (a game on the real simulator):
+#   --game=SECONDS      length in seconds of game time (default 60)
+#   --half              a whole half (300 s of game time)
+#   --monitor-port=M    the simulator's monitor port (default PORT + 100)
+#   --simulator=V       simulator version, 0.6.5 (default) or 0.7.1
+#   --field=LxW         field size in metres (default: the version's own,
+#                       21x14 for 0.6.5 and 30x20 for 0.7.1)
 #
 # Works from a source checkout (building first when needed) and from an
 # installed team folder. Environment: KVTN_RUN_DIR is where ./Log/ and the
@@ -14,24 +29,50 @@
 # teams/TEAM in it for any other team name, so that an opponent started from
 # the same folder keeps its own logs); KVTN_BIN_DIR where the binaries are
 # (default: beside this script, or build/release in a checkout);
-# KVTN_START_PAUSE the pause between two players in seconds (default 0.5).
+# KVTN_START_PAUSE the pause between two players in seconds (default 1);
+# KVTN_AGENT_ARGS extra options given to every player.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-host=${1:-127.0.0.1}
-port=${2:-3100}
-team=${3:-KVTN}
-count=${4:-11}
+game_seconds=60
+half_seconds=300
+monitor_port=
+sim_version=0.6.5
+field=
+positional=()
+for arg in "$@"; do
+  case "$arg" in
+    --game=*) game_seconds=${arg#*=} ;;
+    --half) game_seconds=$half_seconds ;;
+    --monitor-port=*) monitor_port=${arg#*=} ;;
+    --simulator=*) sim_version=${arg#*=} ;;
+    --field=*) field=${arg#*=} ;;
+    -*) echo "start.sh: unknown option $arg (see the head of $0)" >&2; exit 2 ;;
+    *) positional+=("$arg") ;;
+  esac
+done
+host=${positional[0]:-127.0.0.1}
+port=${positional[1]:-3100}
+team=${positional[2]:-KVTN}
+count=${positional[3]:-11}
 case "$team" in
   ''|*[!A-Za-z0-9_-]*) echo "start.sh: TEAM may hold letters, digits, - and _ only, got '$team'" >&2; exit 2 ;;
 esac
 if [ "$team" = KVTN ]; then run_dir=${KVTN_RUN_DIR:-$here}; else run_dir=${KVTN_RUN_DIR:-$here/teams/$team}; fi
-pause=${KVTN_START_PAUSE:-0.5}
+pause=${KVTN_START_PAUSE:-1}
+read -r -a agent_args <<<"${KVTN_AGENT_ARGS:-}"
 
 case "$port" in ''|*[!0-9]*) echo "start.sh: PORT must be a number, got '$port'" >&2; exit 2 ;; esac
 case "$count" in ''|*[!0-9]*) echo "start.sh: COUNT must be a number, got '$count'" >&2; exit 2 ;; esac
 if [ "$count" -lt 1 ] || [ "$count" -gt 11 ]; then
   echo "start.sh: COUNT must be from 1 to 11, got $count" >&2; exit 2
+fi
+case "$game_seconds" in ''|*[!0-9]*|0) echo "start.sh: --game takes whole seconds, got '$game_seconds'" >&2; exit 2 ;; esac
+monitor_port=${monitor_port:-$((port + 100))}
+case "$monitor_port" in ''|*[!0-9]*) echo "start.sh: --monitor-port must be a number, got '$monitor_port'" >&2; exit 2 ;; esac
+case "$sim_version" in 0.6.5|0.7.1) ;; *) echo "start.sh: --simulator takes 0.6.5 or 0.7.1, got '$sim_version'" >&2; exit 2 ;; esac
+if [ -z "$field" ]; then
+  if [ "$sim_version" = 0.7.1 ]; then field=30x20; else field=21x14; fi
 fi
 
 if [ -n "${KVTN_BIN_DIR:-}" ]; then
@@ -48,7 +89,9 @@ fi
 # Absolute, as the players start from the run folder.
 bin_dir=$(cd "$bin_dir" 2>/dev/null && pwd) || { echo "start.sh: no folder $bin_dir" >&2; exit 1; }
 agent="$bin_dir/agent"
-field="$bin_dir/practice_field"
+field_binary="$bin_dir/practice_field"
+observer="$bin_dir/match_observer"
+simulator="$here/scripts/simulator.sh"
 if [ ! -x "$agent" ]; then
   echo "start.sh: no player binary at $agent" >&2; exit 1
 fi
@@ -58,10 +101,12 @@ cd "$run_dir"
 run_dir=$(pwd)
 pid_file="$run_dir/players.pid"
 
-# One player in the background, its console output in Log/.
-start_player() {  # HOST PORT UNUM
-  "$agent" --host="$1" --port="$2" --team="$team" --Unum="$3" >"Log/player$3.out" 2>&1 &
-  echo "$!" >>"$pid_file"
+# One player in the background, its console output in Log/ of the team's
+# folder and its id in the team's process-id file.
+start_player() {  # HOST PORT UNUM [TEAM [TEAM_DIR]]
+  local t=${4:-$team} dir=${5:-$run_dir}
+  "$agent" --host="$1" --port="$2" --team="$t" --Unum="$3" "${agent_args[@]}" >"$dir/Log/player$3.out" 2>&1 &
+  echo "$!" >>"$dir/players.pid"
 }
 
 # Player 1 finds out whether a simulator answers: it either connects or
@@ -80,40 +125,195 @@ first_player_connects() {  # HOST PORT
   return 1
 }
 
+# Whether a TCP socket listens on this machine's PORT, read from the
+# kernel's table: nothing connects, so a server sees nothing.
+listening() {  # PORT
+  local hex
+  hex=$(printf '%04X' "$1")
+  awk -v p=":$hex" 'NR > 1 && $4 == "0A" && substr($2, length($2) - 4) == p { found = 1 } END { exit !found }' \
+    /proc/net/tcp /proc/net/tcp6 2>/dev/null
+}
+
+# Whether process PID still runs (a child that ended but was not yet
+# waited for counts as ended).
+alive() {  # PID
+  local state
+  state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) && [ -n "$state" ] && [ "$state" != Z ]
+}
+
 # Appended to, never emptied here: players of an earlier start that still
 # run stay recorded, so kill.sh stops them too.
 if [ -s "$pid_file" ]; then
   echo "start.sh: players of an earlier start may still run; ./kill.sh stops them all" >&2
 fi
-if first_player_connects "$host" "$port"; then
-  for unum in $(seq 2 "$count"); do
-    # The real server loses players that connect too quickly one after another.
-    sleep "$pause"
-    start_player "$host" "$port" "$unum"
-  done
-  echo "started $count players of team $team against $host:$port (process ids in $pid_file); stop them with ./kill.sh"
-  exit 0
-fi
-# Player 1 found nobody: its id is not worth keeping.
-sed -i '$d' "$pid_file"
-[ -s "$pid_file" ] || rm -f "$pid_file"
 
-if [ "$host" != 127.0.0.1 ] || [ "$port" != 3100 ]; then
+local_host=0
+case "$host" in 127.0.0.1|localhost) local_host=1 ;; esac
+
+if [ "$local_host" -eq 0 ] || listening "$port"; then
+  if first_player_connects "$host" "$port"; then
+    for unum in $(seq 2 "$count"); do
+      # The real server loses players that connect too quickly one after another.
+      sleep "$pause"
+      start_player "$host" "$port" "$unum"
+    done
+    echo "started $count players of team $team against $host:$port (process ids in $pid_file); stop them with ./kill.sh"
+    exit 0
+  fi
+  # Player 1 found nobody: its id is not worth keeping.
+  sed -i '$d' "$pid_file"
+  [ -s "$pid_file" ] || rm -f "$pid_file"
   echo "start.sh: no simulator answers on $host:$port" >&2
   exit 1
 fi
 
+# --- a game on the real simulator -------------------------------------------
+
+# The simulator is there when built, or buildable when its source is found.
+have_simulator() {
+  [ -x "$simulator" ] || return 1
+  "$simulator" path --version="$sim_version" >/dev/null && return 0
+  "$simulator" source --version="$sim_version" >/dev/null || return 1
+  echo "Building the simulator rcssserver3d $sim_version (once; about 1.5 min on 15 cores, 8 min on 2)..."
+  "$simulator" build --version="$sim_version"
+}
+
+# How long the game takes here. The server computes the physics of every
+# robot on one core: measured on a 15-core machine, 11 robots run at real
+# time and 22 at about 0.4 of it, the work growing with the square of the
+# robots (each touches the others and the ground). The players need about a
+# tenth of a core each; with fewer cores than processes they slow the
+# server down further.
+estimate_seconds() {  # ROBOTS GAME_SECONDS: prints the wall seconds
+  awk -v n="$1" -v g="$2" -v cores="$(nproc)" -v pause="$pause" 'BEGIN {
+    factor = (n <= 11) ? 1 : (11 / n) ^ 1.3
+    need = 1 + 0.1 * n
+    if (cores < need) factor *= cores / need
+    printf "%d\n", n * pause + 15 + g / factor
+  }'
+}
+
+# What a game started, for stop_all: the observer, the players of both
+# teams and the simulator, each by its id.
+game_dir="$run_dir/run"
+opponent="${team}2"
+opponent_dir="$here/teams/$opponent"
+observer_pid=
+left_pids=()
+right_pids=()
+interrupted=0
+
+stop_all() {
+  trap - INT TERM
+  if [ -n "$observer_pid" ] && alive "$observer_pid"; then
+    kill -INT "$observer_pid" 2>/dev/null || true
+    wait "$observer_pid" 2>/dev/null || true
+    if [ "$interrupted" -eq 1 ] && [ -s "$game_dir/report.txt" ]; then
+      echo "== match report (so far)"
+      cat "$game_dir/report.txt"
+    fi
+  fi
+  local pid
+  for pid in "${left_pids[@]}" "${right_pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+  for pid in "${left_pids[@]}" "${right_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -f "$pid_file" "$opponent_dir/players.pid"
+  "$simulator" stop --dir="$game_dir/server"
+}
+
+play_game() {
+  local robots=$((2 * count)) seconds server_pid
+  mkdir -p "$game_dir" "$opponent_dir/Log"
+  rm -f "$game_dir/match.json" "$game_dir/report.txt"
+  seconds=$(estimate_seconds "$robots" "$game_seconds")
+  echo "A game of $game_seconds s of game time, $team against $opponent, $count robots each, on rcssserver3d" \
+    "$sim_version (ports $port and $monitor_port): about $(((seconds + 59) / 60)) min on this machine"
+  echo "($(nproc) cores; with $robots robots the simulator runs slower than real time). Ctrl-C stops it early."
+  trap 'stop_all' EXIT
+  trap 'echo; echo "start.sh: interrupted; stopping the game"; interrupted=1; exit 130' INT TERM
+
+  local -a field_option=()
+  [ "$field" = 21x14 ] && [ "$sim_version" = 0.6.5 ] || field_option=(--field="$field")
+  server_pid=$("$simulator" start --dir="$game_dir/server" --version="$sim_version" --port="$port" \
+    --monitor-port="$monitor_port" "${field_option[@]}")
+  agent_args+=(--field="$field")
+
+  local unum
+  : >"$pid_file"
+  : >"$opponent_dir/players.pid"
+  echo "Starting $robots players, one every $pause s..."
+  # The first team to register plays on the left.
+  for unum in $(seq 1 "$count"); do
+    start_player 127.0.0.1 "$port" "$unum" "$team" "$run_dir"
+    left_pids+=("$!")
+    sleep "$pause"
+  done
+  for unum in $(seq 1 "$count"); do
+    start_player 127.0.0.1 "$port" "$unum" "$opponent" "$opponent_dir"
+    right_pids+=("$!")
+    sleep "$pause"
+  done
+
+  "$observer" --port="$monitor_port" --wait-players="$robots" --kickoff=Left --duration="$game_seconds" \
+    --progress=15 --json="$game_dir/match.json" --timeout=$((3 * seconds + 120)) >"$game_dir/report.txt" &
+  observer_pid=$!
+
+  # Watch the processes of the game: the observer ends it normally; the
+  # server or a player ending first is what this run reports.
+  local what= i pid
+  while alive "$observer_pid"; do
+    if ! alive "$server_pid"; then what="the simulator (pid $server_pid) ended mid-game; its log: $game_dir/server/server.log"; break; fi
+    for i in "${!left_pids[@]}"; do
+      alive "${left_pids[$i]}" || { what="player $((i + 1)) of $team ended mid-game; its console: $run_dir/Log/player$((i + 1)).out"; break 2; }
+    done
+    for i in "${!right_pids[@]}"; do
+      alive "${right_pids[$i]}" || { what="player $((i + 1)) of $opponent ended mid-game; its console: $opponent_dir/Log/player$((i + 1)).out"; break 2; }
+    done
+    sleep 1
+  done
+  if [ -n "$what" ]; then kill -INT "$observer_pid" 2>/dev/null || true; fi
+  local status=0
+  wait "$observer_pid" || status=$?
+  observer_pid=
+
+  echo
+  echo "== match report"
+  cat "$game_dir/report.txt"
+  [ -f "$game_dir/match.json" ] && echo "(as JSON: $game_dir/match.json)"
+  if [ -n "$what" ]; then
+    echo "start.sh: $what" >&2
+    return 1
+  fi
+  if [ "$status" -ne 0 ]; then
+    echo "start.sh: the match observer ended with status $status" >&2
+    return 1
+  fi
+}
+
+if [ "$local_host" -eq 1 ] && have_simulator; then
+  if [ -x "$observer" ]; then
+    play_game
+    exit
+  fi
+  echo "start.sh: the match observer is not built ($observer); playing the practice game instead" >&2
+fi
+
+# --- a practice game on our stand-in server ---------------------------------
+
 echo "No simulator answers on $host:$port: playing a short practice game against our stand-in server."
-if [ ! -x "$field" ]; then
-  echo "start.sh: the practice field is not built yet ($field)" >&2
+if [ -x "$simulator" ]; then
+  echo "(To play on the real simulator, build it once: scripts/simulator.sh build SOURCE, SOURCE being the" \
+    "rcssserver3d source archive, source folder or git checkout.)"
+fi
+if [ ! -x "$field_binary" ]; then
+  echo "start.sh: the practice field is not built yet ($field_binary)" >&2
   exit 1
 fi
 # Goalie, vanguard and a supporter at least; more when asked for.
 players=3
-if [ $# -ge 4 ]; then players=$count; fi
+if [ ${#positional[@]} -ge 4 ]; then players=$count; fi
 
 field_out="Log/practice_field.out"
-"$field" --port=0 --lockstep --players="$players" --cycles=3000 --report >"$field_out" 2>"Log/practice_field.err" &
+"$field_binary" --port=0 --lockstep --players="$players" --cycles=3000 --report >"$field_out" 2>"Log/practice_field.err" &
 field_pid=$!
 field_port=
 for _ in $(seq 1 500); do

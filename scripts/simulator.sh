@@ -3,6 +3,7 @@
 #
 #   scripts/simulator.sh build [SOURCE] [--version=0.6.5|0.7.1]
 #   scripts/simulator.sh path  [--version=V]
+#   scripts/simulator.sh source [--version=V]
 #   scripts/simulator.sh start --dir=RUNDIR [--version=V] [--port=P] [--monitor-port=M]
 #                              [--all-interfaces] [--field=LxW]
 #   scripts/simulator.sh stop  --dir=RUNDIR
@@ -41,7 +42,7 @@ say() { echo "simulator: $*"; }
 fail() { echo "simulator: $*" >&2; exit 1; }
 
 usage() {
-  sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -228,7 +229,8 @@ default_source() {  # VERSION
   fi
 }
 
-build() {
+# The source a build without SOURCE takes.
+pick_source() {
   if [ -z "$source" ]; then
     if [ -n "${KVTN_SIM_SOURCE:-}" ]; then
       source=$KVTN_SIM_SOURCE
@@ -236,6 +238,10 @@ build() {
       source=$(default_source "${version:-0.6.5}")
     fi
   fi
+}
+
+build() {
+  pick_source
   [ -e "$source" ] || fail "no simulator source at $source (give an archive, a source folder or a git checkout)"
   source=$(cd "$(dirname "$source")" && pwd)/$(basename "$source")
   if [ -d "$source" ] && ! find_root "$source" >/dev/null; then
@@ -367,7 +373,9 @@ start() {
     export HOME="$run_dir/home"
     export LD_LIBRARY_PATH="$prefix/lib/simspark:$prefix/lib/rcssserver3d${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
     if [ -n "$any" ]; then export KVTN_SIM_ALL_INTERFACES=1; else unset KVTN_SIM_ALL_INTERFACES; fi
-    exec "$prefix/bin/rcssserver3d" --agent-port "$port" --server-port "$monitor_port" </dev/null >server.log 2>&1
+    # A session of its own: a Ctrl-C meant for the script that started it
+    # does not reach it, that script stops it in its own time.
+    exec setsid "$prefix/bin/rcssserver3d" --agent-port "$port" --server-port "$monitor_port" </dev/null >server.log 2>&1
   ) &
   local pid=$!
   echo "$pid" >"$run_dir/server.pid"
@@ -416,6 +424,11 @@ case "$command" in
     prefix=$(prefix_of "${version:-0.6.5}")
     installed "$prefix" || exit 1
     echo "$prefix" ;;
+  source)
+    # Where a build would take its source from; exit 1 when nothing is there.
+    pick_source
+    [ -e "$source" ] || exit 1
+    echo "$source" ;;
   start) start ;;
   stop) stop ;;
   _adapt) adapt_sources "$source" ;;
