@@ -178,18 +178,21 @@ have_simulator() {
   "$simulator" build --version="$sim_version"
 }
 
-# How long the game takes here. The server computes the physics of every
-# robot on one core: measured on a 15-core machine, 11 robots run at real
-# time and 22 at about 0.4 of it, the work growing with the square of the
-# robots (each touches the others and the ground). The players need about a
-# tenth of a core each; with fewer cores than processes they slow the
-# server down further.
+# How long the game takes here. The server computes the physics on one core,
+# in real time while that core keeps up. Measured on a 15-core machine: one
+# simulated second costs it about 0.5 + 0.019 per robot seconds of that core
+# (0.7 with 11 robots, 0.9 with 22), and it runs at 0.96 of real time with
+# either; a player needs about a hundredth of a core. Cores that other
+# programs keep busy (the load average) are not there for the game.
 estimate_seconds() {  # ROBOTS GAME_SECONDS: prints the wall seconds
-  awk -v n="$1" -v g="$2" -v cores="$(nproc)" -v pause="$pause" 'BEGIN {
-    factor = (n <= 11) ? 1 : (11 / n) ^ 1.3
-    need = 1 + 0.1 * n
-    if (cores < need) factor *= cores / need
-    printf "%d\n", n * pause + 15 + g / factor
+  awk -v n="$1" -v g="$2" -v cores="$(nproc)" -v pause="$pause" -v load="$(cut -d' ' -f1 /proc/loadavg)" 'BEGIN {
+    server = 0.5 + 0.019 * n
+    factor = 0.96 * (server > 1 ? 1 / server : 1)
+    free = cores - load
+    if (free < 1) free = 1
+    need = server + 0.01 * n + 0.2
+    if (free < need) factor *= free / need
+    printf "%d %.2f\n", n * pause + 10 + g / factor, factor
   }'
 }
 
@@ -205,7 +208,9 @@ interrupted=0
 
 stop_all() {
   trap - INT TERM
-  if [ -n "$observer_pid" ] && alive "$observer_pid"; then
+  # An observer still watching (a Ctrl-C from the terminal may have ended it
+  # already) writes the report so far.
+  if [ -n "$observer_pid" ]; then
     kill -INT "$observer_pid" 2>/dev/null || true
     wait "$observer_pid" 2>/dev/null || true
     if [ "$interrupted" -eq 1 ] && [ -s "$game_dir/report.txt" ]; then
@@ -221,13 +226,17 @@ stop_all() {
 }
 
 play_game() {
-  local robots=$((2 * count)) seconds server_pid
+  local robots=$((2 * count)) seconds server_pid console
   mkdir -p "$game_dir" "$opponent_dir/Log"
   rm -f "$game_dir/match.json" "$game_dir/report.txt"
-  seconds=$(estimate_seconds "$robots" "$game_seconds")
+  local factor
+  read -r seconds factor < <(estimate_seconds "$robots" "$game_seconds")
   echo "A game of $game_seconds s of game time, $team against $opponent, $count robots each, on rcssserver3d" \
-    "$sim_version (ports $port and $monitor_port): about $(((seconds + 59) / 60)) min on this machine"
-  echo "($(nproc) cores; with $robots robots the simulator runs slower than real time). Ctrl-C stops it early."
+    "$sim_version (ports $port and $monitor_port):"
+  local took="$seconds s"
+  [ "$seconds" -lt 120 ] || took="$(((seconds + 30) / 60)) min"
+  echo "about $took on this machine (the simulator at about" \
+    "${factor}x real time on $(nproc) cores, and ${pause} s per player to start). Ctrl-C stops it early."
   trap 'stop_all' EXIT
   trap 'echo; echo "start.sh: interrupted; stopping the game"; interrupted=1; exit 130' INT TERM
 
@@ -259,21 +268,31 @@ play_game() {
 
   # Watch the processes of the game: the observer ends it normally; the
   # server or a player ending first is what this run reports.
-  local what= i pid
+  local what= i dead=
   while alive "$observer_pid"; do
     if ! alive "$server_pid"; then what="the simulator (pid $server_pid) ended mid-game; its log: $game_dir/server/server.log"; break; fi
     for i in "${!left_pids[@]}"; do
-      alive "${left_pids[$i]}" || { what="player $((i + 1)) of $team ended mid-game; its console: $run_dir/Log/player$((i + 1)).out"; break 2; }
+      alive "${left_pids[$i]}" || { dead=${left_pids[$i]}; what="player $((i + 1)) of $team"; console="$run_dir/Log/player$((i + 1)).out"; break 2; }
     done
     for i in "${!right_pids[@]}"; do
-      alive "${right_pids[$i]}" || { what="player $((i + 1)) of $opponent ended mid-game; its console: $opponent_dir/Log/player$((i + 1)).out"; break 2; }
+      alive "${right_pids[$i]}" || { dead=${right_pids[$i]}; what="player $((i + 1)) of $opponent"; console="$opponent_dir/Log/player$((i + 1)).out"; break 2; }
     done
     sleep 1
   done
+  if [ -n "$dead" ]; then
+    local ended=0
+    wait "$dead" || ended=$?
+    if [ "$ended" -gt 128 ]; then ended="killed by signal $((ended - 128))"; else ended="with status $ended"; fi
+    what="$what ended mid-game ($ended); its console: $console"
+  fi
   if [ -n "$what" ]; then kill -INT "$observer_pid" 2>/dev/null || true; fi
   local status=0
   wait "$observer_pid" || status=$?
   observer_pid=
+  # The observer ends first when the server goes: it loses the connection.
+  if [ -z "$what" ] && ! alive "$server_pid"; then
+    what="the simulator (pid $server_pid) ended mid-game; its log: $game_dir/server/server.log"
+  fi
 
   echo
   echo "== match report"
@@ -284,7 +303,12 @@ play_game() {
     return 1
   fi
   if [ "$status" -ne 0 ]; then
-    echo "start.sh: the match observer ended with status $status" >&2
+    local why="status $status"
+    case "$status" in
+      3) why="the simulator closed the connection" ;;
+      4) why="the game took far longer than expected; the simulator may be stuck" ;;
+    esac
+    echo "start.sh: the match observer ended early: $why" >&2
     return 1
   fi
 }
