@@ -243,7 +243,7 @@ play_game() {
   local -a field_option=()
   [ "$field" = 21x14 ] && [ "$sim_version" = 0.6.5 ] || field_option=(--field="$field")
   server_pid=$("$simulator" start --dir="$game_dir/server" --version="$sim_version" --port="$port" \
-    --monitor-port="$monitor_port" "${field_option[@]}")
+    --monitor-port="$monitor_port" --owner=$$ "${field_option[@]}")
   agent_args+=(--field="$field")
 
   local unum

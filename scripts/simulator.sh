@@ -5,7 +5,7 @@
 #   scripts/simulator.sh path  [--version=V]
 #   scripts/simulator.sh source [--version=V]
 #   scripts/simulator.sh start --dir=RUNDIR [--version=V] [--port=P] [--monitor-port=M]
-#                              [--all-interfaces] [--field=LxW]
+#                              [--all-interfaces] [--field=LxW] [--owner=PID]
 #   scripts/simulator.sh stop  --dir=RUNDIR
 #
 # SOURCE is the source archive (.tar.xz and the like), an unpacked source
@@ -58,6 +58,7 @@ port=3100
 monitor_port=3200
 all_interfaces=0
 field=
+owner=
 for arg in "$@"; do
   case "$arg" in
     --version=*) version=${arg#*=} ;;
@@ -66,6 +67,7 @@ for arg in "$@"; do
     --monitor-port=*) monitor_port=${arg#*=} ;;
     --all-interfaces) all_interfaces=1 ;;
     --field=*) field=${arg#*=} ;;
+    --owner=*) owner=${arg#*=} ;;
     --help|-h) usage ;;
     -*) echo "simulator: unknown option $arg" >&2; usage ;;
     *)
@@ -77,8 +79,8 @@ done
 if [ -n "$version" ] && ! [[ " $versions " == *" $version "* ]]; then
   fail "unknown version $version (known: $versions)"
 fi
-for p in "$port" "$monitor_port"; do
-  case "$p" in ''|*[!0-9]*) fail "a port must be a number, got '$p'" ;; esac
+for p in "$port" "$monitor_port" ${owner:+"$owner"}; do
+  case "$p" in ''|*[!0-9]*) fail "a port or process id must be a number, got '$p'" ;; esac
 done
 if [ -n "$field" ] && ! [[ "$field" =~ ^[0-9]+(\.[0-9]+)?x[0-9]+(\.[0-9]+)?$ ]]; then
   fail "--field takes LENGTHxWIDTH in metres, e.g. 30x20, got '$field'"
@@ -339,6 +341,16 @@ running_pid() {  # RUNDIR: prints the recorded id while that process runs the se
     echo "$pid"
 }
 
+# With --owner: stops the server once the process that asked for it has
+# gone without stopping it (killed outright, say), so that no server is
+# left behind holding its ports.
+watch_owner() {  # SERVER_PID
+  exec </dev/null >/dev/null 2>&1
+  trap '' INT
+  while kill -0 "$owner" 2>/dev/null && [ "$(running_pid "$run_dir")" = "$1" ]; do sleep 1; done
+  if [ "$(running_pid "$run_dir")" = "$1" ]; then stop; fi
+}
+
 start() {
   [ -n "$run_dir" ] || fail "start needs --dir=RUNDIR"
   local v=${version:-0.6.5} prefix
@@ -390,6 +402,7 @@ start() {
       exit 1
     fi
     if accepts "$monitor_port"; then
+      [ -z "$owner" ] || watch_owner "$pid" &
       echo "$pid"
       return 0
     fi

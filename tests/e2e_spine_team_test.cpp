@@ -132,11 +132,14 @@ TEST(Team, InstalledFolderHoldsTheTeamAndRunsWithoutSources) {
 
     std::set<std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(prefix)) files.insert(e.path().filename().string());
-    std::set<std::string> expected{"README.md", "agent", "kill.sh", "match_observer", "start.sh"};
+    std::set<std::string> expected{"README.md", "agent", "kill.sh", "match_observer", "scripts", "start.sh"};
 #ifdef KVTN_PRACTICE_BIN
     expected.insert("practice_field");
 #endif
     EXPECT_EQ(files, expected);
+    // start.sh builds, starts and stops the real simulator through these.
+    for (const char* script : {"scripts/simulator.sh", "scripts/setup.sh"})
+        EXPECT_TRUE(std::filesystem::exists(prefix + "/" + script)) << script;
 
     // No KVTN_BIN_DIR or KVTN_RUN_DIR: the folder's own binary, logs beside it.
     ExpectTeamStartsAndStops(prefix, {}, prefix, 2, "KVTN");
@@ -171,12 +174,14 @@ TEST(Team, StartShRefusesWhenNothingAnswersOnAGivenAddress) {
         ScriptedPeer probe;  // a port that was free a moment ago, now closed
         port = probe.Port();
     }
-    ChildProcess start("/bin/bash", {std::string(KVTN_SOURCE_DIR) + "/start.sh", "127.0.0.1", std::to_string(port)},
+    // Another loopback address than 127.0.0.1 stands for another machine:
+    // start.sh starts a simulator of its own only on this one.
+    ChildProcess start("/bin/bash", {std::string(KVTN_SOURCE_DIR) + "/start.sh", "127.0.0.2", std::to_string(port)},
                        false, {"KVTN_BIN_DIR=" + kBinDir, "KVTN_RUN_DIR=."});
     int status = -1;
     ASSERT_TRUE(start.Wait(10000, status));
     EXPECT_EQ(status, 1);
-    EXPECT_NE(start.Stderr().find("no simulator answers on 127.0.0.1:" + std::to_string(port)), std::string::npos)
+    EXPECT_NE(start.Stderr().find("no simulator answers on 127.0.0.2:" + std::to_string(port)), std::string::npos)
         << start.Stderr();
     EXPECT_FALSE(start.FileExists("players.pid"));
 }
@@ -213,15 +218,18 @@ TEST(Team, EveryPlayerStartShStartsRegistersOnThePracticeField) {
 }
 
 TEST(Team, WithoutASimulatorStartShPlaysAPracticeGame) {
-    // The practice game is start.sh's answer to an empty default address.
+    // The practice game is start.sh's answer to an empty default address
+    // where no simulator is built and no source of one is found.
     if (ScriptedPeer::SomethingListensOn(3100)) GTEST_SKIP() << "something answers on 127.0.0.1:3100";
     ChildProcess start("/bin/bash", {std::string(KVTN_SOURCE_DIR) + "/start.sh"}, false,
-                       {"KVTN_BIN_DIR=" + kBinDir, "KVTN_RUN_DIR=."});
+                       {"KVTN_BIN_DIR=" + kBinDir, "KVTN_RUN_DIR=.", "KVTN_SIM_HOME=/nonexistent/kvtn-simulator",
+                        "KVTN_SIM_SOURCE=/nonexistent/rcssserver3d-src.tar.xz"});
     int status = -1;
     ASSERT_TRUE(start.Wait(110000, status)) << "the practice game did not end";
     EXPECT_EQ(status, 0) << start.Stderr();
     const std::string out = start.Stdout();
     EXPECT_NE(out.find("No simulator answers on 127.0.0.1:3100"), std::string::npos) << out;
+    EXPECT_NE(out.find("scripts/simulator.sh build SOURCE"), std::string::npos) << out;
     EXPECT_NE(out.find("practice field: 3000 cycles, lock-step, 3 player(s)"), std::string::npos) << out;
     for (int unum = 1; unum <= 3; ++unum) {
         const std::string n = std::to_string(unum);
