@@ -53,6 +53,7 @@ struct GetUpScript {
     const GetUpRow* rows;
     std::size_t rowCount;
     int settleCycle;  // the earliest cycle at which a quiet body ends the get-up
+    int side;         // the fall direction the script gets up from
 };
 
 constexpr GetUpRow kFromFrontRows[] = {
@@ -66,8 +67,8 @@ constexpr GetUpRow kFromBackRows[] = {
     {88, &aStandUpForward[6], 9},
     {110, nullptr, 0},
 };
-constexpr GetUpScript kFromFront = {kFromFrontRows, std::size(kFromFrontRows), 100};
-constexpr GetUpScript kFromBack = {kFromBackRows, std::size(kFromBackRows), 130};
+constexpr GetUpScript kFromFront = {kFromFrontRows, std::size(kFromFrontRows), 100, FALL_FORWARD};
+constexpr GetUpScript kFromBack = {kFromBackRows, std::size(kFromBackRows), 130, FALL_BACKWARD};
 
 // A get-up ends in the first cycle from the settle cycle on in which the body
 // is still (gyro x within 5 degrees per second), and in any case after this
@@ -76,9 +77,14 @@ constexpr float kQuietGyro = 5;
 constexpr int kLastGetUpCycle = 200;
 // Final-phase cycles lying on the ground after which a get-up starts again.
 constexpr int kLyingBeforeRetry = 10;
+// The cycle of a get-up at which the side the body lies on is checked again.
+constexpr int kSideCheckCycle = 25;
 
 // How far past the ball (metres) a robot still stands in the vanguard's way.
 constexpr float kBeyondTheBall = 0.3f;
+// Within this distance of the ball (metres) the robot going for it ignores
+// the robots around it.
+constexpr float kBallDutyDistance = 1.0f;
 }  // namespace
 
 SoccerbotBehavior::SoccerbotBehavior() {
@@ -169,6 +175,15 @@ void SoccerbotBehavior::ResetWalkAndStrategyData() {
 }
 
 std::string SoccerbotBehavior::VekWalk() {
+    // Crowd rules, for every walk but the one going for a ball close by,
+    // where the ball counts for more than the robots around it.
+    const bool crowdRules = keepOnFeet && !IsOnBallDuty();
+    // A robot at arm's length: stepping on tangles the legs. Hold the stance
+    // until it has gone, then start the walk afresh from the pose held.
+    if (crowdRules && IsTooCloseToWalk(wm.GetNearbyRobots())) {
+        needInitWalk = true;
+        return Stance();
+    }
     bool restart = false;
     if (needInitWalk) {
         InitWalkData();
@@ -184,7 +199,7 @@ std::string SoccerbotBehavior::VekWalk() {
     // step, without touching its requests.
     SpeedStrategy speed = speedStrategy;
     HorizonMoveDirection side = horizonMoveDirection;
-    if (keepOnFeet) {
+    if (crowdRules) {
         if (restart || generalWalker.IsChangeSwingLeg()) {
             crowdAdvice = AdviseAboutCrowd(wm.GetNearbyRobots(), walkDirection, CrowdPathLength());
         }
@@ -221,6 +236,11 @@ void SoccerbotBehavior::InitWalkData() {
     aligningToGoal = false;
     alignDirectionChosen = false;
     needBeam = true;
+}
+
+bool SoccerbotBehavior::IsOnBallDuty() {
+    const bool goesForTheBall = myRole == ROLE_VANGUARD || myRole == ROLE_GOALIE || linebackerAttacking;
+    return goesForTheBall && wm.CanSeeTheBall() && wm.GetMyDistanceToBall() < kBallDutyDistance;
 }
 
 float SoccerbotBehavior::CrowdPathLength() {
@@ -267,6 +287,14 @@ std::string SoccerbotBehavior::StandUp() {
 }
 
 namespace {
+// Back to choosing a side, the robot still down.
+void RestartGetUp(bool& running, SoccerbotBehavior& b) {
+    running = false;
+    b.getUpStart = true;
+    b.lyingCycles = 0;
+    b.standUpTimer.ClearCounter();
+}
+
 // One cycle of a get-up script. `running` is the script's own flag, cleared
 // when the robot stands again.
 std::string RunGetUp(const GetUpScript& script, bool& running, SoccerbotBehavior& b) {
@@ -277,6 +305,13 @@ std::string RunGetUp(const GetUpScript& script, bool& running, SoccerbotBehavior
         readData.frameFinished = true;
     }
     const int k = ++b.motionCycle;
+    // Both scripts move only the arms in their first cycles, with the body
+    // still on the ground. A body that turns out (or has rolled) to lie on
+    // the other side by then starts the script for that side instead.
+    if (b.keepOnFeet && k == kSideCheckCycle && GetUpSide(wm.GetMyBodyPose(), script.side) != script.side) {
+        RestartGetUp(running, b);
+        return b.Stance();
+    }
     for (std::size_t i = 0; i < script.rowCount; ++i) {
         const GetUpRow& row = script.rows[i];
         if (k > row.lastCycle) continue;
@@ -293,10 +328,7 @@ std::string RunGetUp(const GetUpScript& script, bool& running, SoccerbotBehavior
         const BodyPose pose = wm.GetMyBodyPose();
         b.lyingCycles = IsLying(pose) ? b.lyingCycles + 1 : 0;
         if (b.lyingCycles >= kLyingBeforeRetry || (IsLying(pose) && k > kLastGetUpCycle)) {
-            running = false;
-            b.getUpStart = true;
-            b.lyingCycles = 0;
-            b.standUpTimer.ClearCounter();
+            RestartGetUp(running, b);
             return b.Stance();
         }
         // Walk on only from a body that is upright and still about both

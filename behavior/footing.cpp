@@ -6,14 +6,15 @@
 
 namespace {
 
-// Two NAOs walking into each other stumble from about half a metre apart
-// (their arms and feet meet first): closer than this the walk marks time
-// and steps away; a little farther it only steps away, within a narrower
-// cone, so that it passes the robot rather than stopping at it.
+// A robot close ahead: the walk marks time and steps away from it; a
+// little farther it only steps away, within a narrower cone, so that it
+// passes the robot rather than stopping at it.
 constexpr float kStopDistance = 0.5f;
 constexpr float kStopCone = 45;  // degrees either side of straight ahead
 constexpr float kPassDistance = 0.9f;
 constexpr float kPassCone = 30;
+// Nearer than this the two bodies touch at the next step or two.
+constexpr float kHoldDistance = 0.35f;
 
 }  // namespace
 
@@ -35,10 +36,21 @@ CrowdAdvice AdviseAboutCrowd(const NearbyRobots& nearby, WalkDirection direction
     return advice;
 }
 
+bool IsTooCloseToWalk(const NearbyRobots& nearby) {
+    for (int i = 0; i < nearby.count && i < NearbyRobots::kCapacity; ++i) {
+        if (nearby.robots[i].distance < kHoldDistance) return true;
+    }
+    return false;
+}
+
 int GetUpSide(BodyPose pose, int fallDirection) {
     switch (pose) {
         case POSE_ON_FRONT: return FALL_FORWARD;
         case POSE_ON_BACK: return FALL_BACKWARD;
+        // From a side, as measured on the real server: the back script
+        // rolls a robot up from its left side, the front one from its right.
+        case POSE_ON_LEFT_SIDE: return FALL_BACKWARD;
+        case POSE_ON_RIGHT_SIDE: return FALL_FORWARD;
         default: return fallDirection;
     }
 }

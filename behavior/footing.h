@@ -19,8 +19,12 @@ struct CrowdAdvice {
 // behind the walk and do not count either.
 CrowdAdvice AdviseAboutCrowd(const NearbyRobots& nearby, WalkDirection direction, float pathLength);
 
-// The get-up for a body lying as `pose`: the front script face down, the
-// back script face up; otherwise (on a side, or no reading) `fallDirection`,
-// the foot-pressure guess, stands, and a get-up that leaves the body down
-// is tried again from the pose it ends in.
+// A robot in view at arm's length, whatever its bearing: too close to take
+// another step.
+bool IsTooCloseToWalk(const NearbyRobots& nearby);
+
+// The get-up for a body lying as `pose`: the front script face down and on
+// the right side, the back script face up and on the left side; without a
+// reading `fallDirection`, the foot-pressure guess, stands. A get-up that
+// leaves the body down is tried again from the pose it ends in.
 int GetUpSide(BodyPose pose, int fallDirection);

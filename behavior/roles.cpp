@@ -48,7 +48,14 @@ std::string SoccerbotBehavior::Strategy() {
     if (!roleLocked) myRole = GetMyPlayRole();
     const RolePlay* play = FindRolePlay(myRole);
     if (myRoleChanged() && play && play->reset) (this->*play->reset)();
-    if (!play) return readData.AllStop();
+    if (!play) {
+        // Without a job the robot stands still, but does not lie still.
+        if (keepOnFeet) {
+            BehaviorDecision();
+            if (actionState == ACTION_STAND_UP) return StandUp();
+        }
+        return readData.AllStop();
+    }
     return (this->*play->strategy)();
 }
 

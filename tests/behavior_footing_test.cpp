@@ -53,15 +53,15 @@ TEST(CrowdAdvice, MarkTimeAndStepAwayCloseAheadOnlyStepAwayFartherOut) {
     }
 }
 
-TEST(GetUpSide, FaceDownFrontFaceUpBackOtherwiseTheFootPressureGuess) {
+TEST(GetUpSide, ByThePoseAndWithoutAReadingByTheFootPressureGuess) {
     const struct {
         BodyPose pose;
         int fallDirection, side;
     } cases[] = {
         {POSE_ON_FRONT, FALL_BACKWARD, FALL_FORWARD},
         {POSE_ON_BACK, FALL_FORWARD, FALL_BACKWARD},
-        {POSE_ON_LEFT_SIDE, FALL_FORWARD, FALL_FORWARD},
-        {POSE_ON_RIGHT_SIDE, FALL_BACKWARD, FALL_BACKWARD},
+        {POSE_ON_LEFT_SIDE, FALL_FORWARD, FALL_BACKWARD},
+        {POSE_ON_RIGHT_SIDE, FALL_BACKWARD, FALL_FORWARD},
         {POSE_UNKNOWN, FALL_NONE, FALL_NONE},
         {POSE_UPRIGHT, FALL_FORWARD, FALL_FORWARD},
     };
@@ -125,6 +125,52 @@ TEST_F(CrowdWalk, TheVanguardIgnoresARobotWellBeyondTheBall) {
     scene.NewStep();
     behavior.VekWalk();
     EXPECT_EQ(behavior.crowdAdvice.sideStep, SIDE_STEP_RIGHT);
+}
+
+TEST(CrowdHold, ARobotAtArmsLengthInAnyDirectionInView) {
+    EXPECT_FALSE(IsTooCloseToWalk(Robots({})));
+    EXPECT_TRUE(IsTooCloseToWalk(Robots({{0, 0.3f, true}})));
+    EXPECT_TRUE(IsTooCloseToWalk(Robots({{1.5f, 0.5f, false}, {-55, 0.2f, false}})));
+    EXPECT_FALSE(IsTooCloseToWalk(Robots({{0, 0.36f, false}, {40, 0.9f, true}})));
+}
+
+TEST_F(CrowdWalk, AtArmsLengthItHoldsTheStanceAndThenStartsAfresh) {
+    behavior.myRole = ROLE_VICE_VANGUARD_1;
+    SeeOpponent(0.3f, -40);
+    const std::string held = behavior.VekWalk();
+    EXPECT_EQ(held, behavior.Stance());
+    EXPECT_TRUE(behavior.needInitWalk);
+    messageParser.opponentVisionMap.clear();
+    EXPECT_NE(behavior.VekWalk(), behavior.Stance());
+    EXPECT_FALSE(behavior.needInitWalk);
+}
+
+TEST_F(CrowdWalk, GoingForABallCloseByItIgnoresTheRobotsAround) {
+    const struct {
+        const char* name;
+        Role role;
+        bool attacking;
+        float ballDistance;
+        bool baseline;
+        bool holds;
+    } cases[] = {
+        {"vanguard, ball far", ROLE_VANGUARD, false, 3, false, true},
+        {"vanguard, ball close", ROLE_VANGUARD, false, 0.8f, false, false},
+        {"goalie, ball close", ROLE_GOALIE, false, 0.5f, false, false},
+        {"attacking linebacker, ball close", ROLE_LINEBACKER, true, 0.5f, false, false},
+        {"linebacker at its post, ball close", ROLE_LINEBACKER, false, 0.5f, false, true},
+        {"supporter, ball close", ROLE_VICE_VANGUARD_2, false, 0.5f, false, true},
+        {"supporter, baseline", ROLE_VICE_VANGUARD_2, false, 0.5f, true, false},
+    };
+    for (const auto& c : cases) {
+        BehaviorScene scene;
+        scene.SeeBall(c.ballDistance, 0);
+        behavior.myRole = c.role;
+        behavior.linebackerAttacking = c.attacking;
+        behavior.keepOnFeet = !c.baseline;
+        SeeOpponent(0.2f, 10);
+        EXPECT_EQ(behavior.VekWalk() == behavior.Stance(), c.holds) << c.name;
+    }
 }
 
 bool HasNonFinite(std::string text) {
@@ -210,6 +256,27 @@ TEST_F(PoseGetUp, StillDownAfterTheScriptItStartsAgainFromTheSideItLiesOn) {
     EXPECT_EQ(behavior.motionCycle, 1);
 }
 
+TEST_F(PoseGetUp, OnTheOtherSideWhenTheArmsHaveMovedItSwitchesScripts) {
+    // The feet guessed the back; the body lies (or has rolled) face down.
+    wm.myFallDirection = FALL_BACKWARD;
+    Lie(9.6, 1.5, 1);
+    for (int k = 0; k < 10; ++k) behavior.StandUp();
+    ASSERT_TRUE(behavior.getUpFromBack);
+    Lie(0, -9.7, 1);
+    EXPECT_EQ(RunUntil(Restarted), 15);
+    behavior.StandUp();
+    EXPECT_TRUE(behavior.getUpFromFront);
+
+    // Still on its side at that point: the script goes on.
+    ResetPlayerState();
+    behavior.isFallen = true;
+    wm.myFallDirection = FALL_BACKWARD;
+    Lie(9.6, 1.5, 1);
+    for (int k = 0; k < 60; ++k) behavior.StandUp();
+    EXPECT_TRUE(behavior.getUpFromBack);
+    EXPECT_EQ(behavior.motionCycle, 60);
+}
+
 TEST_F(PoseGetUp, TheBaselineWaitsForTheSettleCycleAndGivesUp) {
     behavior.keepOnFeet = false;
     wm.myFallDirection = FALL_BACKWARD;
@@ -237,6 +304,20 @@ TEST_F(PoseGetUp, WalksOnOnlyOnceUprightAndStillAboutBothAxes) {
         Lie(c.x, c.y, c.z);
         messageParser.gyrSense.y = c.gyroY;
         EXPECT_EQ(RunUntil(Ended), c.end) << c.name;
+    }
+}
+
+TEST(FallWatch, ARobotWithoutAJobStillGetsUp) {
+    for (bool baseline : {false, true}) {
+        BehaviorScene scene;
+        behavior.keepOnFeet = !baseline;
+        behavior.roleLocked = true;
+        behavior.myRole = ROLE_NONE;
+        behavior.isFallen = true;
+        wm.myFallDirection = FALL_BACKWARD;
+        const std::string text = behavior.Strategy();
+        EXPECT_EQ(behavior.getUpFromBack, !baseline) << baseline;
+        EXPECT_EQ(text == readData.AllStop(), baseline) << baseline;
     }
 }
 
