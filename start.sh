@@ -22,6 +22,9 @@
 #   --simulator=V       simulator version, 0.6.5 (default) or 0.7.1
 #   --field=LxW         field size in metres (default: the version's own,
 #                       21x14 for 0.6.5 and 30x20 for 0.7.1)
+# The last two also tell the players of a team started against a running
+# simulator: its field (without either, they tell it from the landmarks),
+# and for 0.7.1 the robot types that let all eleven into a team there.
 #
 # Works from a source checkout (building first when needed) and from an
 # installed team folder. Environment: KVTN_RUN_DIR is where ./Log/ and the
@@ -71,9 +74,17 @@ case "$game_seconds" in ''|*[!0-9]*|0) echo "start.sh: --game takes whole second
 monitor_port=${monitor_port:-$((port + 100))}
 case "$monitor_port" in ''|*[!0-9]*) echo "start.sh: --monitor-port must be a number, got '$monitor_port'" >&2; exit 2 ;; esac
 case "$sim_version" in 0.6.5|0.7.1) ;; *) echo "start.sh: --simulator takes 0.6.5 or 0.7.1, got '$sim_version'" >&2; exit 2 ;; esac
+if [ -n "$field" ] || [ "$sim_version" != 0.6.5 ]; then field_told=1; else field_told=0; fi
 if [ -z "$field" ]; then
   if [ "$sim_version" = 0.7.1 ]; then field=30x20; else field=21x14; fi
 fi
+# Given first, so that KVTN_AGENT_ARGS can still say otherwise.
+player_args=()
+[ "$field_told" = 1 ] && player_args+=(--field="$field")
+# 0.7.1 takes at most seven robots of one type into a team and wants three
+# types among eleven: the players choose theirs by number.
+[ "$sim_version" = 0.7.1 ] && player_args+=(--type=auto)
+agent_args=("${player_args[@]}" "${agent_args[@]}")
 
 if [ -n "${KVTN_BIN_DIR:-}" ]; then
   bin_dir=$KVTN_BIN_DIR
@@ -244,7 +255,7 @@ play_game() {
   [ "$field" = 21x14 ] && [ "$sim_version" = 0.6.5 ] || field_option=(--field="$field")
   server_pid=$("$simulator" start --dir="$game_dir/server" --version="$sim_version" --port="$port" \
     --monitor-port="$monitor_port" --owner=$$ "${field_option[@]}")
-  agent_args+=(--field="$field")
+  [ "$field_told" = 1 ] || agent_args=(--field="$field" "${agent_args[@]}")
 
   local unum
   : >"$pid_file"

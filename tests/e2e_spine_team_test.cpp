@@ -168,6 +168,43 @@ TEST(Team, InstalledFolderHoldsTheTeamAndRunsWithoutSources) {
     for (ScriptedConnection* c : players) EXPECT_TRUE(c->ClosedByPlayer(5000));
 }
 
+// Against a running 0.7.1 server the players are told its field, and each
+// asks for the robot type that lets all eleven into the team there: seven
+// of type 0, two each of types 2 and 4.
+TEST(Team, StartShTellsThePlayersOfA071ServerItsFieldAndTheirRobotTypes) {
+    ScriptedPeer server;
+    ChildProcess start("/bin/bash",
+                       {std::string(KVTN_SOURCE_DIR) + "/start.sh", "--simulator=0.7.1", "127.0.0.1",
+                        std::to_string(server.Port()), "Blue", "11"},
+                       false, {"KVTN_BIN_DIR=" + kBinDir, "KVTN_RUN_DIR=.", "KVTN_START_PAUSE=0.05"});
+    std::multiset<std::string> scenes;
+    while (scenes.size() < 11 && server.Accept(10000)) {
+        std::string payload;
+        EXPECT_TRUE(server.Player(server.Players() - 1).ReadMessage(payload, 10000));
+        scenes.insert(payload);
+    }
+    int status = -1;
+    ASSERT_TRUE(start.Wait(10000, status));
+    EXPECT_EQ(status, 0) << start.Stderr();
+    std::multiset<std::string> expected;
+    for (int type : {0, 0, 0, 0, 0, 0, 0, 2, 2, 4, 4})
+        expected.insert("(scene rsg/agent/nao/nao_hetero.rsg " + std::to_string(type) + ")");
+    EXPECT_EQ(scenes, expected);
+    for (int unum = 1; unum <= 11; ++unum) {
+        const std::string console = "Log/player" + std::to_string(unum) + ".out";
+        std::string text;
+        for (int i = 0; i < 500 && text.find("field:") == std::string::npos; ++i) {
+            usleep(10000);
+            std::ifstream in(start.dir + "/" + console);
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        EXPECT_NE(text.find("field:30x20 (from the command line)"), std::string::npos) << console << ": " << text;
+    }
+    ChildProcess stop("/bin/bash", {std::string(KVTN_SOURCE_DIR) + "/kill.sh"}, false, {"KVTN_RUN_DIR=" + start.dir});
+    ASSERT_TRUE(stop.Wait(10000, status));
+    EXPECT_EQ(stop.Stdout(), "stopped 11 players\n");
+}
+
 TEST(Team, StartShRefusesWhenNothingAnswersOnAGivenAddress) {
     int port;
     {
