@@ -10,7 +10,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libboost-dev libsexp-dev
           googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
-          clang-format)
+          clang-format jq)
 if [ $# -gt 0 ]; then packages=("$@"); fi
 
 missing=()
