@@ -211,7 +211,8 @@ estimate_seconds() {  # ROBOTS GAME_SECONDS: prints the wall seconds
 # teams and the simulator, each by its id.
 game_dir="$run_dir/run"
 opponent="${team}2"
-opponent_dir="$here/teams/$opponent"
+# Beside our team's logs, as a second start.sh for it would put them.
+if [ -n "${KVTN_RUN_DIR:-}" ]; then opponent_dir="$run_dir/teams/$opponent"; else opponent_dir="$here/teams/$opponent"; fi
 observer_pid=
 left_pids=()
 right_pids=()

@@ -260,9 +260,8 @@ build() {
   recipe=$(declare -f keep_subdirectories edit adapt_sources cmake_project | sha256sum | cut -c1-64)
   sum=$({ source_checksum "$source"; echo "$recipe"; } | sha256sum | cut -c1-16)
 
-  # Unpacked sources say their version before unpacking; an archive's is
-  # read once unpacked, and an installation of the same checksum is looked
-  # for among those of every version.
+  # An archive tells its version only once unpacked: an installation of the
+  # same checksum is looked for among those of every version.
   local target
   for target in "$cache"/.rcssserver3d-*-"$sum"; do
     if installed "$target"; then
