@@ -346,6 +346,8 @@ running_pid() {  # RUNDIR: prints the recorded id while that process runs the se
 watch_owner() {  # SERVER_PID
   exec </dev/null >/dev/null 2>&1
   trap '' INT
+  # Holding no folder of the run, which may be removed before it notices.
+  cd /
   while kill -0 "$owner" 2>/dev/null && [ "$(running_pid "$run_dir")" = "$1" ]; do sleep 1; done
   if [ "$(running_pid "$run_dir")" = "$1" ]; then stop; fi
 }
@@ -401,7 +403,10 @@ start() {
       exit 1
     fi
     if accepts "$monitor_port"; then
-      [ -z "$owner" ] || watch_owner "$pid" &
+      if [ -n "$owner" ]; then
+        watch_owner "$pid" &
+        echo "$!" >"$run_dir/watcher.pid"
+      fi
       echo "$pid"
       return 0
     fi
@@ -414,6 +419,15 @@ start() {
 stop() {
   [ -n "$run_dir" ] || fail "stop needs --dir=RUNDIR"
   local pid i
+  # The watcher of a server that is stopped on purpose is not needed (and
+  # is not stopped by itself, when it is the one stopping the server).
+  if [ -f "$run_dir/watcher.pid" ]; then
+    pid=$(cat "$run_dir/watcher.pid")
+    rm -f "$run_dir/watcher.pid"
+    if [ "$pid" != "$BASHPID" ] && tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q 'simulator\.sh start'; then
+      kill -TERM "$pid" 2>/dev/null || true
+    fi
+  fi
   if ! pid=$(running_pid "$run_dir"); then
     rm -f "$run_dir/server.pid"
     return 0
