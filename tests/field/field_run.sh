@@ -12,6 +12,10 @@
 #                      above it and each further run takes the next pair
 #                      (default: free ports picked at random)
 #   FIELD_SERVER_ARGS  extra options for scripts/simulator.sh start (--field=30x20)
+#   FIELD_AGENT_ARGS   extra options for every player, before those of the scene
+#                      (--field=30x20 --type=auto on 0.7.1)
+#   FIELD_SOLO_X       where the solo scene's player starts on the x axis (default -4)
+#   FIELD_SOLO_SECONDS the solo scene's game time (default 60)
 #   FIELD_KEEP=1       keep the folder with the logs of server, players and observer
 #   KVTN_BIN_DIR       where agent and match_observer are (default build/release)
 
@@ -109,8 +113,11 @@ field_start_player() {  # TEAM UNUM [AGENT OPTIONS...]
     local team=$1 unum=$2
     shift 2
     local dir=$FIELD_RUN/$team-$unum
+    local -a common
+    read -r -a common <<<"${FIELD_AGENT_ARGS:-}"
     mkdir -p "$dir/Log"
-    (cd "$dir" && exec "$FIELD_BIN/agent" --host=127.0.0.1 --port="$FIELD_PORT" --team="$team" --Unum="$unum" "$@") \
+    (cd "$dir" && exec "$FIELD_BIN/agent" --host=127.0.0.1 --port="$FIELD_PORT" --team="$team" --Unum="$unum" \
+        "${common[@]}" "$@") \
         >"$dir/console.out" 2>&1 </dev/null &
     field_player_pids+=("$!")
     field_player_names+=("$team-$unum")
@@ -222,15 +229,16 @@ field_play_lineup() {  # NAME [AGENT OPTIONS...]
     field_observe_wait "$name"
 }
 
-# A lone player placed at (-4, 0) facing the opponent goal, the ball at the
-# centre spot, 60 s of game time from its kick-off.
+# A lone player placed at (FIELD_SOLO_X, 0), by default (-4, 0), facing the
+# opponent goal, the ball at the centre spot, FIELD_SOLO_SECONDS (60) of game
+# time from its kick-off.
 field_play_solo() {  # NAME [AGENT OPTIONS...]
     local name=$1
     shift
     field_start_server
     field_start_player KVTN "$FIELD_SOLO_UNUM" "$@"
-    field_observe "$name" --wait-players=1 --place=left:$FIELD_SOLO_UNUM:-4,0,0 --ball=0,0 --kickoff=Left \
-        --duration=60 --timeout=300
+    field_observe "$name" --wait-players=1 --place=left:$FIELD_SOLO_UNUM:"${FIELD_SOLO_X:--4}",0,0 --ball=0,0 \
+        --kickoff=Left --duration="${FIELD_SOLO_SECONDS:-60}" --timeout=300
 }
 
 # The game time the clock stands at after a knock-down (the clock runs only

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A lone player placed at (-4, 0) facing the opponent goal, with the ball on
-# the centre spot, scores within 60 s of game time without falling on the way.
+# the centre spot, scores within 60 s of game time without falling on the way
+# (FIELD_SOLO_X and FIELD_SOLO_SECONDS set another start and limit).
 source "$(dirname "$0")/field_run.sh"
 field_setup solo
 field_play_solo solo || field_fail "the observation ended with status $?"
