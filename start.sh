@@ -185,7 +185,7 @@ have_simulator() {
   [ -x "$simulator" ] || return 1
   "$simulator" path --version="$sim_version" >/dev/null && return 0
   "$simulator" source --version="$sim_version" >/dev/null || return 1
-  echo "Building the simulator rcssserver3d $sim_version (once; about 1.5 min on 15 cores, 8 min on 2)..."
+  echo "Building the simulator rcssserver3d $sim_version (once; about 1.5 min on 15 cores, 4 to 8 min on 2)..."
   "$simulator" build --version="$sim_version"
 }
 
