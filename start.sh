@@ -16,7 +16,7 @@
 # is played instead and what happened is printed.
 #
 # Options (a game on the real simulator):
-#   --game=SECONDS      length in seconds of game time (default 60)
+#   --game=SECONDS      length in seconds of game time (default 60, at most 300)
 #   --half              a whole half (300 s of game time)
 #   --monitor-port=M    the simulator's monitor port (default PORT + 100)
 #   --simulator=V       simulator version, 0.6.5 (default) or 0.7.1
@@ -71,6 +71,10 @@ if [ "$count" -lt 1 ] || [ "$count" -gt 11 ]; then
   echo "start.sh: COUNT must be from 1 to 11, got $count" >&2; exit 2
 fi
 case "$game_seconds" in ''|*[!0-9]*|0) echo "start.sh: --game takes whole seconds, got '$game_seconds'" >&2; exit 2 ;; esac
+# The server stops its clock at half time and waits for a new kick-off.
+if [ "$game_seconds" -gt "$half_seconds" ]; then
+  echo "start.sh: --game takes at most a half, $half_seconds s, got $game_seconds" >&2; exit 2
+fi
 monitor_port=${monitor_port:-$((port + 100))}
 case "$monitor_port" in ''|*[!0-9]*) echo "start.sh: --monitor-port must be a number, got '$monitor_port'" >&2; exit 2 ;; esac
 case "$sim_version" in 0.6.5|0.7.1) ;; *) echo "start.sh: --simulator takes 0.6.5 or 0.7.1, got '$sim_version'" >&2; exit 2 ;; esac
