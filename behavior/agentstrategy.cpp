@@ -175,12 +175,14 @@ void SoccerbotBehavior::ResetWalkAndStrategyData() {
 }
 
 std::string SoccerbotBehavior::VekWalk() {
-    // Crowd rules, for every walk but the one going for a ball close by,
-    // where the ball counts for more than the robots around it.
-    const bool crowdRules = keepOnFeet && !IsOnBallDuty();
+    // The robots that count: all in view, but for the one going for a ball
+    // close by only its teammates; there the ball counts for more than the
+    // opponents around it, while two of ours must not walk into each other.
+    NearbyRobots around;
+    if (keepOnFeet) around = IsOnBallDuty() ? TeammatesOnly(wm.GetNearbyRobots()) : wm.GetNearbyRobots();
     // A robot at arm's length: stepping on tangles the legs. Hold the stance
     // until it has gone, then start the walk afresh from the pose held.
-    if (crowdRules && IsTooCloseToWalk(wm.GetNearbyRobots())) {
+    if (keepOnFeet && IsTooCloseToWalk(around, walkDirection)) {
         needInitWalk = true;
         return Stance();
     }
@@ -199,9 +201,9 @@ std::string SoccerbotBehavior::VekWalk() {
     // step, without touching its requests.
     SpeedStrategy speed = speedStrategy;
     HorizonMoveDirection side = horizonMoveDirection;
-    if (crowdRules) {
+    if (keepOnFeet) {
         if (restart || generalWalker.IsChangeSwingLeg()) {
-            crowdAdvice = AdviseAboutCrowd(wm.GetNearbyRobots(), walkDirection, CrowdPathLength());
+            crowdAdvice = AdviseAboutCrowd(around, walkDirection, CrowdPathLength());
         }
         if (crowdAdvice.slowDown) speed = SLOW_DOWN;
         if (crowdAdvice.sideStep != SIDE_STEP_NONE) side = crowdAdvice.sideStep;

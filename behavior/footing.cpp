@@ -36,11 +36,20 @@ CrowdAdvice AdviseAboutCrowd(const NearbyRobots& nearby, WalkDirection direction
     return advice;
 }
 
-bool IsTooCloseToWalk(const NearbyRobots& nearby) {
+bool IsTooCloseToWalk(const NearbyRobots& nearby, WalkDirection direction) {
+    if (direction != WALK_FORWARD) return false;
     for (int i = 0; i < nearby.count && i < NearbyRobots::kCapacity; ++i) {
         if (nearby.robots[i].distance < kHoldDistance) return true;
     }
     return false;
+}
+
+NearbyRobots TeammatesOnly(const NearbyRobots& nearby) {
+    NearbyRobots mates;
+    for (int i = 0; i < nearby.count && i < NearbyRobots::kCapacity; ++i) {
+        if (nearby.robots[i].teammate) mates.robots[mates.count++] = nearby.robots[i];
+    }
+    return mates;
 }
 
 int GetUpSide(BodyPose pose, int fallDirection) {

@@ -20,8 +20,11 @@ struct CrowdAdvice {
 CrowdAdvice AdviseAboutCrowd(const NearbyRobots& nearby, WalkDirection direction, float pathLength);
 
 // A robot in view at arm's length, whatever its bearing: too close to take
-// another step.
-bool IsTooCloseToWalk(const NearbyRobots& nearby);
+// another step forward. Walking backwards takes the robot away from it.
+bool IsTooCloseToWalk(const NearbyRobots& nearby, WalkDirection direction);
+
+// The teammates among the robots in view.
+NearbyRobots TeammatesOnly(const NearbyRobots& nearby);
 
 // The get-up for a body lying as `pose`: the front script face down and on
 // the right side, the back script face up and on the left side; without a

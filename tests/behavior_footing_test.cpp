@@ -128,10 +128,19 @@ TEST_F(CrowdWalk, TheVanguardIgnoresARobotWellBeyondTheBall) {
 }
 
 TEST(CrowdHold, ARobotAtArmsLengthInAnyDirectionInView) {
-    EXPECT_FALSE(IsTooCloseToWalk(Robots({})));
-    EXPECT_TRUE(IsTooCloseToWalk(Robots({{0, 0.3f, true}})));
-    EXPECT_TRUE(IsTooCloseToWalk(Robots({{1.5f, 0.5f, false}, {-55, 0.2f, false}})));
-    EXPECT_FALSE(IsTooCloseToWalk(Robots({{0, 0.36f, false}, {40, 0.9f, true}})));
+    EXPECT_FALSE(IsTooCloseToWalk(Robots({}), WALK_FORWARD));
+    EXPECT_TRUE(IsTooCloseToWalk(Robots({{0, 0.3f, true}}), WALK_FORWARD));
+    EXPECT_TRUE(IsTooCloseToWalk(Robots({{1.5f, 0.5f, false}, {-55, 0.2f, false}}), WALK_FORWARD));
+    EXPECT_FALSE(IsTooCloseToWalk(Robots({{0, 0.36f, false}, {40, 0.9f, true}}), WALK_FORWARD));
+    // Backing away from it is the way out.
+    EXPECT_FALSE(IsTooCloseToWalk(Robots({{0, 0.3f, true}}), WALK_BACKWARD));
+}
+
+TEST(CrowdHold, TeammatesOnlyKeepsThemInOrder) {
+    const NearbyRobots mates = TeammatesOnly(Robots({{1, 1, true}, {2, 2, false}, {3, 3, true}}));
+    ASSERT_EQ(mates.count, 2);
+    EXPECT_FLOAT_EQ(mates.robots[0].bearing, 1);
+    EXPECT_FLOAT_EQ(mates.robots[1].bearing, 3);
 }
 
 TEST_F(CrowdWalk, AtArmsLengthItHoldsTheStanceAndThenStartsAfresh) {
@@ -170,7 +179,18 @@ TEST_F(CrowdWalk, GoingForABallCloseByItIgnoresTheRobotsAround) {
         behavior.keepOnFeet = !c.baseline;
         SeeOpponent(0.2f, 10);
         EXPECT_EQ(behavior.VekWalk() == behavior.Stance(), c.holds) << c.name;
+        // A teammate as close stops even the robot going for the ball.
+        messageParser.opponentVisionMap.clear();
+        scene.SeeTeammate(4, 0.2f, 10);
+        EXPECT_EQ(behavior.VekWalk() == behavior.Stance(), !c.baseline) << c.name;
     }
+}
+
+TEST_F(CrowdWalk, BackingAwayGoesOn) {
+    behavior.myRole = ROLE_VICE_VANGUARD_1;
+    behavior.walkDirection = WALK_BACKWARD;
+    SeeOpponent(0.2f, 0);
+    EXPECT_NE(behavior.VekWalk(), behavior.Stance());
 }
 
 bool HasNonFinite(std::string text) {
