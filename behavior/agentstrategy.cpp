@@ -77,8 +77,10 @@ constexpr float kQuietGyro = 5;
 constexpr int kLastGetUpCycle = 200;
 // Final-phase cycles lying on the ground after which a get-up starts again.
 constexpr int kLyingBeforeRetry = 10;
-// The cycle of a get-up at which the side the body lies on is checked again.
-constexpr int kSideCheckCycle = 25;
+// The cycles of a get-up in which the side the body lies on is checked
+// again: from when the arms have moved until the legs start to fold.
+constexpr int kSideCheckFirst = 25;
+constexpr int kSideCheckLast = 45;
 
 // How far past the ball (metres) a robot still stands in the vanguard's way.
 constexpr float kBeyondTheBall = 0.3f;
@@ -309,8 +311,10 @@ std::string RunGetUp(const GetUpScript& script, bool& running, SoccerbotBehavior
     const int k = ++b.motionCycle;
     // Both scripts move only the arms in their first cycles, with the body
     // still on the ground. A body that turns out (or has rolled) to lie on
-    // the other side by then starts the script for that side instead.
-    if (b.keepOnFeet && k == kSideCheckCycle && GetUpSide(wm.GetMyBodyPose(), script.side) != script.side) {
+    // the other side meanwhile starts the script for that side instead.
+    const BodyPose now = wm.GetMyBodyPose();
+    if (b.keepOnFeet && k >= kSideCheckFirst && k <= kSideCheckLast && IsLying(now) &&
+        GetUpSide(now, script.side) != script.side) {
         RestartGetUp(running, b);
         return b.Stance();
     }

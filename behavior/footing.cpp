@@ -56,9 +56,10 @@ int GetUpSide(BodyPose pose, int fallDirection) {
     switch (pose) {
         case POSE_ON_FRONT: return FALL_FORWARD;
         case POSE_ON_BACK: return FALL_BACKWARD;
-        // From a side, as measured on the real server: the back script
-        // rolls a robot up from its left side, the front one from its right.
-        case POSE_ON_LEFT_SIDE: return FALL_BACKWARD;
+        // On a side, as measured on the real server, the front script's
+        // arms, raised and brought down again, roll the body onto its back,
+        // from where the back script takes over.
+        case POSE_ON_LEFT_SIDE:
         case POSE_ON_RIGHT_SIDE: return FALL_FORWARD;
         default: return fallDirection;
     }

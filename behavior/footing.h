@@ -27,7 +27,8 @@ bool IsTooCloseToWalk(const NearbyRobots& nearby, WalkDirection direction);
 NearbyRobots TeammatesOnly(const NearbyRobots& nearby);
 
 // The get-up for a body lying as `pose`: the front script face down and on
-// the right side, the back script face up and on the left side; without a
-// reading `fallDirection`, the foot-pressure guess, stands. A get-up that
-// leaves the body down is tried again from the pose it ends in.
+// a side (its arms roll the body onto the back, and the get-up switches to
+// the back script), the back script face up; without a reading
+// `fallDirection`, the foot-pressure guess, stands. A get-up that leaves
+// the body down is tried again from the pose it ends in.
 int GetUpSide(BodyPose pose, int fallDirection);

@@ -60,7 +60,7 @@ TEST(GetUpSide, ByThePoseAndWithoutAReadingByTheFootPressureGuess) {
     } cases[] = {
         {POSE_ON_FRONT, FALL_BACKWARD, FALL_FORWARD},
         {POSE_ON_BACK, FALL_FORWARD, FALL_BACKWARD},
-        {POSE_ON_LEFT_SIDE, FALL_FORWARD, FALL_BACKWARD},
+        {POSE_ON_LEFT_SIDE, FALL_BACKWARD, FALL_FORWARD},
         {POSE_ON_RIGHT_SIDE, FALL_BACKWARD, FALL_FORWARD},
         {POSE_UNKNOWN, FALL_NONE, FALL_NONE},
         {POSE_UPRIGHT, FALL_FORWARD, FALL_FORWARD},
@@ -276,25 +276,34 @@ TEST_F(PoseGetUp, StillDownAfterTheScriptItStartsAgainFromTheSideItLiesOn) {
     EXPECT_EQ(behavior.motionCycle, 1);
 }
 
-TEST_F(PoseGetUp, OnTheOtherSideWhenTheArmsHaveMovedItSwitchesScripts) {
-    // The feet guessed the back; the body lies (or has rolled) face down.
-    wm.myFallDirection = FALL_BACKWARD;
-    Lie(9.6, 1.5, 1);
-    for (int k = 0; k < 10; ++k) behavior.StandUp();
-    ASSERT_TRUE(behavior.getUpFromBack);
-    Lie(0, -9.7, 1);
-    EXPECT_EQ(RunUntil(Restarted), 15);
-    behavior.StandUp();
-    EXPECT_TRUE(behavior.getUpFromFront);
-
-    // Still on its side at that point: the script goes on.
-    ResetPlayerState();
-    behavior.isFallen = true;
-    wm.myFallDirection = FALL_BACKWARD;
-    Lie(9.6, 1.5, 1);
-    for (int k = 0; k < 60; ++k) behavior.StandUp();
-    EXPECT_TRUE(behavior.getUpFromBack);
-    EXPECT_EQ(behavior.motionCycle, 60);
+TEST_F(PoseGetUp, FromASideTheFrontScriptRollsItOverAndTheBackScriptTakesOver) {
+    const struct {
+        const char* name;
+        int rolledAt;  // call at which the body lies on its back
+        int restartedAt;
+    } cases[] = {
+        {"rolled while the arms come down", 35, 35},
+        {"rolled early, noticed once the arms have moved", 10, 25},
+        {"rolled as the legs fold: left to the retry", 50, 0},
+    };
+    for (const auto& c : cases) {
+        ResetPlayerState();
+        behavior.isFallen = true;
+        wm.myFallDirection = FALL_BACKWARD;  // what the feet guessed
+        Lie(9.6, 1.5, 1);
+        int restarted = 0;
+        for (int k = 1; k <= 60 && !restarted; ++k) {
+            if (k == c.rolledAt) Lie(0, 9.79, 0.61);
+            behavior.StandUp();
+            if (k == 1) EXPECT_TRUE(behavior.getUpFromFront) << c.name;
+            if (Restarted()) restarted = k;
+        }
+        EXPECT_EQ(restarted, c.restartedAt) << c.name;
+        if (!restarted) continue;
+        behavior.StandUp();
+        EXPECT_TRUE(behavior.getUpFromBack) << c.name;
+        EXPECT_EQ(behavior.motionCycle, 1) << c.name;
+    }
 }
 
 TEST_F(PoseGetUp, TheBaselineWaitsForTheSettleCycleAndGivesUp) {
