@@ -17,6 +17,7 @@
 #   FIELD_SOLO_X       where the solo scene's player starts on the x axis (default -4)
 #   FIELD_SOLO_SECONDS the solo scene's game time (default 60)
 #   FIELD_KEEP=1       keep the folder with the logs of server, players and observer
+#   FIELD_SHOW_PROGRESS=1  show the game's progress lines on stderr
 #   KVTN_BIN_DIR       where agent and match_observer are (default build/release)
 
 FIELD_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -255,37 +256,43 @@ field_start_knockdowns() {  # [AGENT OPTIONS...]
 
 # One knock-down of the lone player, which must be on the field: before the
 # kick-off, where it holds still, it is put upright at (-5, 0) facing +x and
-# four balls in a row are fired into it from 5 cm away at 50 m/s, at chest
-# height: from the front (HIT=front) it falls onto its back, from behind
-# (HIT=back) onto its front. (One ball is too light to tip a standing robot;
-# four never failed in tries on 0.6.5.) The ball is then put away at the side
-# and the game is played for 10 s of game time, time for two get-ups.
+# six balls in a row are fired into it at 50 m/s at chest height, each
+# starting 4 cm from the torso's centre, inside its box just behind the face
+# it strikes: from the front (HIT=front) the robot falls onto its back, from
+# behind (HIT=back) onto its front. (One ball is too light to tip a standing
+# robot; a ball that does not yet touch passes through it in one physics
+# step; one centred on the face itself may be pushed out sideways.) The ball
+# is then put to rest at the side, where it cannot roll into a goal (a goal
+# would have the robot placed back on its feet), and the game is played for
+# 10 s of game time, time for two get-ups.
 field_knock_down() {  # NAME front|back
     local name=$1 dx vx
     case "$2" in
-        front) dx=0.05 vx=-50 ;;
-        back) dx=-0.05 vx=50 ;;
+        front) dx=0.04 vx=-50 ;;
+        back) dx=-0.04 vx=50 ;;
         *) field_fail "field_knock_down: hit from front or back, not '$2'" ;;
     esac
     local shot shots=() t
-    shot=$(awk -v dx="$dx" 'BEGIN { printf "%.2f", -5 + dx }'),0,0.35:$vx,0,0
-    for t in 2.5 2.54 2.58 2.62; do shots+=("--ball=$shot@+$t"); done
+    shot=$(awk -v dx="$dx" 'BEGIN { printf "%.3f", -5 + dx }'),0,0.35:$vx,0,0
+    for t in 2.5 2.54 2.58 2.62 2.66 2.7; do shots+=("--ball=$shot@+$t"); done
     local until wait=()
     until=$(awk -v c="$field_clock" 'BEGIN { printf "%.2f", c + 10 }')
     # The first time the robot has yet to come onto the field and stand.
     [ "$field_knockdowns" -eq 0 ] && wait=(--wait-players=1)
     field_knockdowns=$((field_knockdowns + 1))
     field_observe "$name" "${wait[@]}" --playmode=BeforeKickOff --place=left:$FIELD_SOLO_UNUM:-5,0,0,0.36 \
-        "${shots[@]}" --ball=0,5@+2.66 --playmode=PlayOn@+2.66 --duration="$until" \
+        "${shots[@]}" --ball=0,5:0,0,0@+2.74 --playmode=PlayOn@+2.74 --duration="$until" \
         --playmode=BeforeKickOff@"$until" --timeout=120 || return
     field_clock=$(field_json "$name" .game_time)
 }
 
 # The get-up after a knock-down NAME: its seconds, or "none" when the robot
-# did not fall, or "lying" when it was still down at the end.
+# was not knocked down (no fall, or only a stumble that had it up again
+# within a second: the shortest get-up script takes twice that), or "lying"
+# when it was still down at the end.
 field_getup_of() {  # NAME
-    field_json "$1" '.robots[0] | if .falls == 0 then "none" elif (.getups | length) > 0 then .getups[0].seconds
-        else "lying" end'
+    field_json "$1" '.robots[0] | if .falls == 0 then "none" elif (.getups | length) == 0 then "lying"
+        elif .getups[0].seconds < 1 then "none" else .getups[0].seconds end'
 }
 
 # Our eleven against eleven, SECONDS of game time from our kick-off.
@@ -297,6 +304,11 @@ field_play_game() {  # NAME SECONDS LEFT-OPTIONS RIGHT-OPTIONS (each one word, o
     sleep 1
     # shellcheck disable=SC2086
     field_start_team OTHER $right
-    field_observe "$name" --wait-players=22 --kickoff=Left --duration="$seconds" --progress=60 \
+    field_observe_start "$name" --wait-players=22 --kickoff=Left --duration="$seconds" --progress=60 \
         --timeout=$((seconds * 6 + 300))
+    # The benchmark's long game shows its progress lines as they come.
+    if [ "${FIELD_SHOW_PROGRESS:-0}" = 1 ]; then
+        tail -n +1 -f --pid="$field_observer_pid" "$FIELD_RUN/$name.err" >&2 &
+    fi
+    field_observe_wait "$name"
 }

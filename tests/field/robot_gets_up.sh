@@ -19,6 +19,6 @@ for hit in front back; do
             break
         fi
     done
-    echo "knocked onto its $lies: get-up ${tries[*]} (s; none: did not fall, lying: still down after 10 s)"
+    echo "knocked onto its $lies: get-up ${tries[*]} (s; none: not knocked down, lying: still down after 10 s)"
     [ "$ok" = 1 ] || field_fail "the robot knocked onto its $lies was not upright within $limit s in ${#tries[@]} tries"
 done

@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# The field benchmark: fixed scenes on the real simulator, the measure by
+# which changes to play are judged. For the players of each side's options:
+#   solo   a lone player at (-4, 0), the ball on the centre spot: game time
+#          to the ball and to its goal (60 s at most), and its falls;
+#   getup  the lone player knocked onto its back and onto its front, N times
+#          each: the get-up times;
+#   game   our eleven (left) against eleven (right) for a half: per team the
+#          falls per robot-minute, the share of time lying, the median and
+#          worst get-up, the longest time lying, the goals; the score.
+# Writes one JSON and prints a side-by-side summary.
+#
+#   bench/field_bench.sh [--half=SECONDS] [--left-args="OPTIONS"] [--right-args="OPTIONS"]
+#                        [--scenarios=solo,getup,game] [--getups=N] [--version=0.6.5|0.7.1]
+#                        [--field=LxW] [--port=BASE] [--out=FILE] [--keep]
+#
+# --half: game time of the game (default 290 s: with 22 robots the server may
+# run at well under real time, see the real-time factor in the summary).
+# --left-args / --right-args: extra player options for each side, e.g.
+# --right-args=--baseline to hold the current player against the one
+# without its footing aids; solo and getup are played with each side's
+# options. --field: the field size, for the server and both sides' players
+# (a 0.7.1 run: --version=0.7.1 --field=30x20). --port: player port of the
+# first server (monitor port 100 above; each further scene the next port),
+# default free ports picked at random. --out: the JSON (default
+# field_bench.json). --keep: keep the logs of server, players and observer.
+set -uo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+
+half=290 left_args= right_args= scenarios=solo,getup,game getups=3 out=field_bench.json field=
+for arg in "$@"; do
+    case "$arg" in
+        --half=*) half=${arg#*=} ;;
+        --left-args=*) left_args=${arg#*=} ;;
+        --right-args=*) right_args=${arg#*=} ;;
+        --scenarios=*) scenarios=${arg#*=} ;;
+        --getups=*) getups=${arg#*=} ;;
+        --version=*) export FIELD_VERSION=${arg#*=} ;;
+        --field=*) field=${arg#*=} ;;
+        --port=*) export FIELD_PORT_BASE=${arg#*=} ;;
+        --out=*) out=${arg#*=} ;;
+        --keep) export FIELD_KEEP=1 ;;
+        -h | --help)
+            sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'
+            exit 0
+            ;;
+        *)
+            echo "field_bench: unknown option $arg (see --help)" >&2
+            exit 2
+            ;;
+    esac
+done
+for n in "$half" "$getups" ${FIELD_PORT_BASE:-1}; do
+    case "$n" in '' | *[!0-9]*) echo "field_bench: not a whole number: '$n'" >&2 && exit 2 ;; esac
+done
+for s in ${scenarios//,/ }; do
+    case "$s" in solo | getup | game) ;; *) echo "field_bench: unknown scenario $s" >&2 && exit 2 ;; esac
+done
+plays() { [[ ",$scenarios," == *",$1,"* ]]; }
+if [ -n "$field" ]; then
+    export FIELD_SERVER_ARGS=--field=$field
+    left_args="--field=$field $left_args"
+    right_args="--field=$field $right_args"
+fi
+out=$(realpath -m "$out")
+if ! "$here/scripts/simulator.sh" path --version="${FIELD_VERSION:-0.6.5}" >/dev/null 2>&1; then
+    echo "field_bench: no simulator ${FIELD_VERSION:-0.6.5} installed; run scripts/simulator.sh build first" >&2
+    exit 1
+fi
+"$here/scripts/build.sh" release >/dev/null || exit 1
+
+source "$here/tests/field/field_run.sh"
+field_setup bench
+export FIELD_SHOW_PROGRESS=1
+
+# The scenes with one lone player, for one side's options: {solo, getup}
+# into FILE (not through a subshell, which would lose the count of runs).
+lone_scenes() {  # SIDE OPTIONS FILE
+    local side=$1 options=$2 solo=null getup=null
+    if plays solo; then
+        field_log "$side: the lone player from (-4, 0) (60 s of game time)"
+        # shellcheck disable=SC2086  # the options are separate words
+        field_play_solo "solo-$side" $options >/dev/null || field_log "the solo observation ended with status $?"
+        solo=$(field_json "solo-$side" '.robots[0] as $r | {
+            time_to_ball: $r.first_ball_reach,
+            time_to_goal: ([.goals[] | select(.side == "left") | .game_time][0]),
+            falls: $r.falls, game_time: .game_time}') || solo=null
+        field_stop_run
+    fi
+    if plays getup; then
+        field_log "$side: $getups knock-downs onto the back, $getups onto the front"
+        # shellcheck disable=SC2086
+        field_start_knockdowns $options
+        local hit i name on_back=() on_front=()
+        for hit in front back; do
+            for i in $(seq 1 "$getups"); do
+                name=knock-$side-$hit$i
+                field_knock_down "$name" "$hit" >/dev/null || field_log "the knock-down ended with status $?"
+                case $hit in front) on_back+=("$(field_getup_of "$name")") ;; back) on_front+=("$(field_getup_of "$name")") ;; esac
+            done
+        done
+        field_stop_run
+        # Not upright within the 10 s watched: null; not knocked down: left out.
+        getup=$(jq -n --arg back "${on_back[*]}" --arg front "${on_front[*]}" '
+            def times: split(" ") | map(select(. != "none") | if . == "lying" then null else tonumber end);
+            def figures: {seconds: ., median: (map(select(. != null)) | sort |
+                            if length == 0 then null else .[length / 2 | floor] end),
+                          worst: (if any(. == null) then null else max end)};
+            ($back | split(" ") | map(select(. == "none")) | length) as $missed_back |
+            ($front | split(" ") | map(select(. == "none")) | length) as $missed_front |
+            {on_back: ($back | times | figures), on_front: ($front | times | figures),
+             not_knocked_down: ($missed_back + $missed_front)}') || getup=null
+    fi
+    jq -n --argjson solo "$solo" --argjson getup "$getup" --arg options "$options" \
+        '{options: $options, solo: $solo, getup: $getup}' >"$3"
+}
+
+lone_scenes left "$left_args" "$FIELD_TMP/left.json"
+lone_scenes right "$right_args" "$FIELD_TMP/right.json"
+left=$(cat "$FIELD_TMP/left.json")
+right=$(cat "$FIELD_TMP/right.json")
+game=null
+if plays game; then
+    field_log "the game: $half s of game time, eleven against eleven"
+    field_play_game game "$half" "$left_args" "$right_args" >/dev/null || field_log "the game's observation ended with status $?"
+    dead=$(field_dead_players | tr '\n' ' ')
+    game=$(field_json game --arg dead "$dead" '{game_time, wall_time, real_time_factor, end: .["end"], score, goals,
+        teams: (.teams | map_values({falls, falls_per_robot_minute, lying_share, getup_median, getup_worst,
+                                     longest_lying, goals})),
+        players_ended_early: ($dead | split(" ") | map(select(. != "")))}') || game=null
+    field_stop_run
+fi
+
+jq -n --argjson left "$left" --argjson right "$right" --argjson game "$game" \
+    --arg version "${FIELD_VERSION:-0.6.5}" --argjson half "$half" --arg field "${field:-default}" '
+    {version: $version, field: $field, half: $half,
+     left: ($left + {game: $game.teams.left?}), right: ($right + {game: $game.teams.right?}),
+     game: (if $game == null then null else $game | del(.teams) end)}' >"$out" || exit 1
+
+# The summary: one row per figure, the two sides next to each other.
+jq -r '
+    def n: if . == null then "-" elif type == "number" then (. * 100 | round / 100 | tostring) else tostring end;
+    def pct: if . == null then "-" else (. * 1000 | round / 10 | tostring) + "%" end;
+    def list: if . == null then "-" else map(n) | join(" ") end;
+    def row($name; f): [$name, (.left | f), (.right | f)];
+    [ ["", "left", "right"],
+      row("options"; .options | if . == "" then "(none)" else . end),
+      row("solo: to the ball (s)"; .solo.time_to_ball | n),
+      row("solo: to the goal (s)"; .solo.time_to_goal | n),
+      row("solo: falls"; .solo.falls | n),
+      row("get-up from the back (s)"; .getup.on_back.seconds | list),
+      row("get-up from the front (s)"; .getup.on_front.seconds | list),
+      row("game: falls per robot-minute"; .game.falls_per_robot_minute | n),
+      row("game: time lying"; .game.lying_share | pct),
+      row("game: get-up median (s)"; .game.getup_median | n),
+      row("game: get-up worst (s)"; .game.getup_worst | n),
+      row("game: longest lying (s)"; .game.longest_lying | n),
+      row("game: goals"; .game.goals | n) ]
+    | .[] | "\(.[0] | . + " " * (30 - length))\(.[1] | . + " " * (24 - length))\(.[2])"' "$out"
+jq -r 'if .game == null then empty else .game |
+    "game: \(.score.left):\(.score.right) after \(.game_time) s of game time in \(.wall_time | round) s" +
+    " (real-time factor \(.real_time_factor)), ended by \(.["end"])" +
+    (if (.players_ended_early | length) > 0 then "; players that ended early: \(.players_ended_early | join(" "))"
+     else "" end) end' "$out"
+echo "figures in $out"
