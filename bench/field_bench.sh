@@ -20,10 +20,10 @@
 # --right-args=--baseline to hold the current player against the one
 # without its footing aids; solo and getup are played with each side's
 # options. --field: the field size, for the server and both sides' players
-# (a 0.7.1 run: --version=0.7.1 --field=30x20). --port: player port of the
-# first server (monitor port 100 above; each further scene the next port),
-# default free ports picked at random. --out: the JSON (default
-# field_bench.json). --keep: keep the logs of server, players and observer.
+# (a 0.7.1 run: --version=0.7.1 --field=30x20; there the players also get
+# --type=auto). --port: player port of the first server (monitor port 100
+# above; each further scene the next port), default free ports picked at
+# random. --out: the JSON (default field_bench.json). --keep: keep the logs.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -61,6 +61,12 @@ if [ -n "$field" ]; then
     export FIELD_SERVER_ARGS=--field=$field
     left_args="--field=$field $left_args"
     right_args="--field=$field $right_args"
+fi
+# 0.7.1 takes at most seven robots of one type into a team: the players
+# choose theirs by number, so that all eleven of each side play.
+if [ "${FIELD_VERSION:-0.6.5}" = 0.7.1 ]; then
+    left_args="--type=auto $left_args"
+    right_args="--type=auto $right_args"
 fi
 out=$(realpath -m "$out")
 if ! "$here/scripts/simulator.sh" path --version="${FIELD_VERSION:-0.6.5}" >/dev/null 2>&1; then
