@@ -140,13 +140,10 @@ first_player_connects() {  # HOST PORT
   return 1
 }
 
-# Whether a TCP socket listens on this machine's PORT, read from the
-# kernel's table: nothing connects, so a server sees nothing.
+# Whether a TCP socket listens on this machine's PORT; nothing connects, so
+# a server sees nothing.
 listening() {  # PORT
-  local hex
-  hex=$(printf '%04X' "$1")
-  awk -v p=":$hex" 'NR > 1 && $4 == "0A" && substr($2, length($2) - 4) == p { found = 1 } END { exit !found }' \
-    /proc/net/tcp /proc/net/tcp6 2>/dev/null
+  "$simulator" listening --port="$1"
 }
 
 # Whether process PID still runs (a child that ended but was not yet

@@ -7,6 +7,7 @@
 #   scripts/simulator.sh start --dir=RUNDIR [--version=V] [--port=P] [--monitor-port=M]
 #                              [--all-interfaces] [--field=LxW] [--owner=PID]
 #   scripts/simulator.sh stop  --dir=RUNDIR
+#   scripts/simulator.sh listening --port=P    (exit 0 when a socket listens on P)
 #
 # SOURCE is the source archive (.tar.xz and the like), an unpacked source
 # folder or a git checkout of the upstream SimSpark repository at the release
@@ -42,7 +43,7 @@ say() { echo "simulator: $*"; }
 fail() { echo "simulator: $*" >&2; exit 1; }
 
 usage() {
-  sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -457,6 +458,7 @@ case "$command" in
     echo "$source" ;;
   start) start ;;
   stop) stop ;;
+  listening) listening "$port" ;;
   _adapt) adapt_sources "$source" ;;
   *) usage ;;
 esac
