@@ -243,7 +243,9 @@ void SoccerbotBehavior::InitWalkData() {
 }
 
 bool SoccerbotBehavior::IsOnBallDuty() {
-    const bool goesForTheBall = myRole == ROLE_VANGUARD || myRole == ROLE_GOALIE || linebackerAttacking;
+    // An attacking linebacker is not among them: three teammates at least
+    // stand nearer the ball, and the scrum is no place for a fourth.
+    const bool goesForTheBall = myRole == ROLE_VANGUARD || myRole == ROLE_GOALIE;
     return goesForTheBall && wm.CanSeeTheBall() && wm.GetMyDistanceToBall() < kBallDutyDistance;
 }
 

@@ -166,7 +166,7 @@ TEST_F(CrowdWalk, GoingForABallCloseByItIgnoresTheRobotsAround) {
         {"vanguard, ball far", ROLE_VANGUARD, false, 3, false, true},
         {"vanguard, ball close", ROLE_VANGUARD, false, 0.8f, false, false},
         {"goalie, ball close", ROLE_GOALIE, false, 0.5f, false, false},
-        {"attacking linebacker, ball close", ROLE_LINEBACKER, true, 0.5f, false, false},
+        {"attacking linebacker, ball close", ROLE_LINEBACKER, true, 0.5f, false, true},
         {"linebacker at its post, ball close", ROLE_LINEBACKER, false, 0.5f, false, true},
         {"supporter, ball close", ROLE_VICE_VANGUARD_2, false, 0.5f, false, true},
         {"supporter, baseline", ROLE_VICE_VANGUARD_2, false, 0.5f, true, false},
