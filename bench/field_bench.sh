@@ -59,14 +59,14 @@ done
 plays() { [[ ",$scenarios," == *",$1,"* ]]; }
 if [ -n "$field" ]; then
     export FIELD_SERVER_ARGS=--field=$field
-    left_args="--field=$field $left_args"
-    right_args="--field=$field $right_args"
+    left_args="--field=$field${left_args:+ $left_args}"
+    right_args="--field=$field${right_args:+ $right_args}"
 fi
 # 0.7.1 takes at most seven robots of one type into a team: the players
 # choose theirs by number, so that all eleven of each side play.
 if [ "${FIELD_VERSION:-0.6.5}" = 0.7.1 ]; then
-    left_args="--type=auto $left_args"
-    right_args="--type=auto $right_args"
+    left_args="--type=auto${left_args:+ $left_args}"
+    right_args="--type=auto${right_args:+ $right_args}"
 fi
 out=$(realpath -m "$out")
 if ! "$here/scripts/simulator.sh" path --version="${FIELD_VERSION:-0.6.5}" >/dev/null 2>&1; then
