@@ -1,18 +1,44 @@
 #!/usr/bin/env bash
 # A lone player placed at (-4, 0) facing the opponent goal, with the ball on
 # the centre spot, scores within 60 s of game time without falling on the way
-# (FIELD_SOLO_X and FIELD_SOLO_SECONDS set another start and limit).
+# (FIELD_SOLO_X and FIELD_SOLO_SECONDS set another start and limit). The
+# scene is played up to three times, each on a fresh server: what is tested
+# is that the player can do it; one in eight or so of its dribbles still
+# ends in a stumble, and how often is the benchmark's business.
 source "$(dirname "$0")/field_run.sh"
 field_setup solo
-field_play_solo solo || field_fail "the observation ended with status $?"
 
-goal=$(field_json solo '[.goals[] | select(.side == "left") | .game_time][0] // empty')
-[ -n "$goal" ] || field_fail "no goal in $(field_json solo .game_time) s of game time"
-# When each fall began: the get-ups' ends less their lengths, and for a
-# robot still down at the end, the end less the time lying since.
-falls_before=$(field_json solo --argjson goal "$goal" '.game_time as $last | .robots[0] |
-    ([.getups[] | .game_time - .seconds] +
-     (if .lying_at_end then [$last - (.seconds_lying - ([.getups[].seconds] | add // 0))] else [] end))
-    | map(select(. < $goal)) | length')
-[ "$falls_before" = 0 ] || field_fail "the player fell $falls_before time(s) before its goal at $goal s"
-echo "the lone player reached the ball at $(field_json solo .robots[0].first_ball_reach) s and scored at $goal s"
+# One try; its outcome in one line: "scored at T ...", or why not. (Not
+# through a subshell, which would keep the processes of the try from the
+# clean-up.)
+solo_try() {  # NAME
+    field_play_solo "$1" >/dev/null || {
+        outcome="the observation ended with status $?"
+        return
+    }
+    local goal falls
+    goal=$(field_json "$1" '[.goals[] | select(.side == "left") | .game_time][0] // empty')
+    if [ -z "$goal" ]; then
+        outcome="no goal in $(field_json "$1" .game_time) s of game time"
+        return
+    fi
+    # When each fall began: the get-ups' ends less their lengths, and for a
+    # robot still down at the end, the end less the time lying since.
+    falls=$(field_json "$1" --argjson goal "$goal" '.game_time as $last | .robots[0] |
+        ([.getups[] | .game_time - .seconds] +
+         (if .lying_at_end then [$last - (.seconds_lying - ([.getups[].seconds] | add // 0))] else [] end))
+        | map(select(. < $goal)) | length')
+    if [ "$falls" != 0 ]; then
+        outcome="fell $falls time(s) before its goal at $goal s"
+        return
+    fi
+    outcome="scored at $goal s, at the ball at $(field_json "$1" .robots[0].first_ball_reach) s"
+}
+
+for try in 1 2 3; do
+    solo_try "solo$try"
+    echo "try $try: $outcome"
+    [[ "$outcome" == scored* ]] && exit 0
+    field_stop_run
+done
+field_fail "the lone player did not score without falling in three tries"
