@@ -295,7 +295,9 @@ TEST_F(PoseGetUp, FromASideTheFrontScriptRollsItOverAndTheBackScriptTakesOver) {
         for (int k = 1; k <= 60 && !restarted; ++k) {
             if (k == c.rolledAt) Lie(0, 9.79, 0.61);
             behavior.StandUp();
-            if (k == 1) EXPECT_TRUE(behavior.getUpFromFront) << c.name;
+            if (k == 1) {
+                EXPECT_TRUE(behavior.getUpFromFront) << c.name;
+            }
             if (Restarted()) restarted = k;
         }
         EXPECT_EQ(restarted, c.restartedAt) << c.name;
