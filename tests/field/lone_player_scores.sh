@@ -28,7 +28,7 @@ solo_try() {  # NAME
         ([.getups[] | .game_time - .seconds] +
          (if .lying_at_end then [$last - (.seconds_lying - ([.getups[].seconds] | add // 0))] else [] end))
         | map(select(. < $goal)) | length')
-    if [ "$falls" != 0 ]; then
+    if [ "$falls" -gt "${FIELD_SOLO_FALLS:-0}" ]; then
         outcome="fell $falls time(s) before its goal at $goal s"
         return
     fi
