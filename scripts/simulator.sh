@@ -333,12 +333,28 @@ accepts() {  # PORT
   (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
 }
 
+is_server() {  # PID: true while that process runs the server
+  [ -n "$1" ] && [ -r "/proc/$1/cmdline" ] && tr '\0' '\n' <"/proc/$1/cmdline" | head -n1 | grep -q 'rcssserver3d$'
+}
+
 running_pid() {  # RUNDIR: prints the recorded id while that process runs the server
   local pid
   [ -f "$1/server.pid" ] || return 1
   pid=$(cat "$1/server.pid")
-  [ -n "$pid" ] && [ -r "/proc/$pid/cmdline" ] && tr '\0' '\n' <"/proc/$pid/cmdline" | head -n1 | grep -q 'rcssserver3d$' &&
-    echo "$pid"
+  is_server "$pid" && echo "$pid"
+}
+
+stop_pid() {  # PID: SIGINT, and SIGKILL if the server has not ended after five seconds
+  local i
+  kill -INT "$1" 2>/dev/null || true
+  for i in $(seq 1 50); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$1" 2>/dev/null; then
+    echo "simulator: the server (pid $1) did not end on SIGINT; killing it" >&2
+    kill -KILL "$1" 2>/dev/null || true
+  fi
 }
 
 # With --owner: stops the server once the process that asked for it has
@@ -347,10 +363,14 @@ running_pid() {  # RUNDIR: prints the recorded id while that process runs the se
 watch_owner() {  # SERVER_PID
   exec </dev/null >/dev/null 2>&1
   trap '' INT
-  # Holding no folder of the run, which may be removed before it notices.
+  # Holding no folder of the run, which may be removed before it notices;
+  # the server is known by its id alone, as its pid file may go with it.
   cd /
-  while kill -0 "$owner" 2>/dev/null && [ "$(running_pid "$run_dir")" = "$1" ]; do sleep 1; done
-  if [ "$(running_pid "$run_dir")" = "$1" ]; then stop; fi
+  while kill -0 "$owner" 2>/dev/null && is_server "$1"; do sleep 1; done
+  if is_server "$1"; then
+    stop_pid "$1"
+    rm -f "$run_dir/server.pid" "$run_dir/watcher.pid"
+  fi
 }
 
 start() {
@@ -419,7 +439,7 @@ start() {
 
 stop() {
   [ -n "$run_dir" ] || fail "stop needs --dir=RUNDIR"
-  local pid i
+  local pid
   # The watcher of a server that is stopped on purpose is not needed (and
   # is not stopped by itself, when it is the one stopping the server).
   if [ -f "$run_dir/watcher.pid" ]; then
@@ -433,15 +453,7 @@ stop() {
     rm -f "$run_dir/server.pid"
     return 0
   fi
-  kill -INT "$pid" 2>/dev/null || true
-  for i in $(seq 1 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    echo "simulator: the server (pid $pid) did not end on SIGINT; killing it" >&2
-    kill -KILL "$pid" 2>/dev/null || true
-  fi
+  stop_pid "$pid"
   rm -f "$run_dir/server.pid"
 }
 

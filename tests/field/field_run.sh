@@ -102,7 +102,7 @@ field_start_server() {
     field_server_dir=$FIELD_RUN/server
     # shellcheck disable=SC2086  # FIELD_SERVER_ARGS holds separate options
     "$FIELD_ROOT/scripts/simulator.sh" start --dir="$field_server_dir" --version="$FIELD_VERSION" \
-        --port="$FIELD_PORT" --monitor-port="$FIELD_MONITOR" ${FIELD_SERVER_ARGS:-} \
+        --port="$FIELD_PORT" --monitor-port="$FIELD_MONITOR" --owner=$$ ${FIELD_SERVER_ARGS:-} \
         >"$FIELD_RUN/simulator-start.out" 2>&1 || {
         cat "$FIELD_RUN/simulator-start.out" >&2
         field_fail "the simulator did not start"
