@@ -7,7 +7,13 @@
 #          each: the get-up times;
 #   game   our eleven (left) against eleven (right) for a half: per team the
 #          falls per robot-minute, the share of time lying, the median and
-#          worst get-up, the longest time lying, the goals; the score.
+#          worst get-up, the longest time lying, the goals; the score; and
+#          what tells the causes apart: the falls in contact (another robot
+#          within 0.5 m in the second before; how many of those a teammate),
+#          the falls at the ball, the get-ups over 10 s (and how many with a
+#          robot within 0.5 m), the median distance walked. The observer's
+#          JSON of the game (--keep) has every fall with its place and
+#          nearest robot.
 # Writes one JSON and prints a side-by-side summary.
 #
 #   bench/field_bench.sh [--half=SECONDS] [--left-args="OPTIONS"] [--right-args="OPTIONS"]
@@ -41,7 +47,7 @@ for arg in "$@"; do
         --out=*) out=${arg#*=} ;;
         --keep) export FIELD_KEEP=1 ;;
         -h | --help)
-            sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'
+            sed -n '2,32p' "$0" | sed 's/^# \{0,1\}//'
             exit 0
             ;;
         *)
@@ -130,10 +136,26 @@ if plays game; then
     field_log "the game: $half s of game time, eleven against eleven"
     field_play_game game "$half" "$left_args" "$right_args" >/dev/null || field_log "the game's observation ended with status $?"
     dead=$(field_dead_players | tr '\n' ' ')
-    game=$(field_json game --arg dead "$dead" '{game_time, wall_time, real_time_factor, end: .["end"], score, goals,
-        teams: (.teams | map_values({falls, falls_per_robot_minute, lying_share, getup_median, getup_worst,
-                                     longest_lying, goals})),
-        players_ended_early: ($dead | split(" ") | map(select(. != "")))}') || game=null
+    # Besides the observer's team figures, what tells the causes apart: the
+    # falls with another robot within half a metre in the second before
+    # (by a teammate or an opponent), the falls within a metre of the ball,
+    # the get-ups over 10 s and how many of those had a robot within half a
+    # metre, and the median distance walked.
+    game=$(field_json game --arg dead "$dead" '
+        def median: sort | if length == 0 then null else .[length / 2 | floor] end;
+        . as $all |
+        {game_time, wall_time, real_time_factor, end: .["end"], score, goals,
+         teams: (.teams | with_entries(.key as $side | .value |= ({falls, falls_per_robot_minute, lying_share,
+                 getup_median, getup_worst, longest_lying, goals} + ([$all.robots[] | select(.side == $side)] as $mine |
+                 [$mine[] | .fall_log[]] as $falls | [$mine[] | .getups[] | select(.seconds > 10)] as $long |
+                 {falls_in_contact: [$falls[] | select(.nearest != null and .nearest.distance <= 0.5)] | length,
+                  falls_by_teammate: [$falls[] | select(.nearest != null and .nearest.distance <= 0.5 and
+                                                         .nearest.side == $side)] | length,
+                  falls_at_ball: [$falls[] | select(.ball <= 1)] | length,
+                  getups_over_10s: ($long | length),
+                  getups_over_10s_crowded: [$long[] | select(.nearest != null and .nearest.distance <= 0.5)] | length,
+                  median_walked: ([$mine[] | .distance] | median)})))),
+         players_ended_early: ($dead | split(" ") | map(select(. != "")))}') || game=null
     field_stop_run
 fi
 
@@ -161,8 +183,14 @@ jq -r '
       row("game: get-up median (s)"; .game.getup_median | n),
       row("game: get-up worst (s)"; .game.getup_worst | n),
       row("game: longest lying (s)"; .game.longest_lying | n),
+      row("game: falls in contact (0.5 m)"; .game | if . == null then "-" else "\(.falls_in_contact) of \(.falls)" end),
+      row("game: of those by teammates"; .game.falls_by_teammate | n),
+      row("game: falls at the ball (1 m)"; .game.falls_at_ball | n),
+      row("game: get-ups over 10 s"; .game | if . == null then "-" else
+                                       "\(.getups_over_10s) (\(.getups_over_10s_crowded) crowded)" end),
+      row("game: median walked (m)"; .game.median_walked | n),
       row("game: goals"; .game.goals | n) ]
-    | .[] | "\(.[0] | . + " " * (30 - length))\(.[1] | . + " " * (24 - length))\(.[2])"' "$out"
+    | .[] | "\(.[0] | . + " " * (32 - length))\(.[1] | . + " " * (24 - length))\(.[2])"' "$out"
 jq -r 'if .game == null then empty else .game |
     "game: \(.score.left):\(.score.right) after \(.game_time) s of game time in \(.wall_time | round) s" +
     " (real-time factor \(.real_time_factor)), ended by \(.["end"])" +

@@ -149,7 +149,29 @@ bool MatchObserver::ReadMessage(std::string_view text) {
     return ok;
 }
 
+Contact NearestOther(const std::vector<RobotRecord>& robots, const RobotRecord& me) {
+    Contact nearest;
+    for (const RobotRecord& other : robots) {
+        if (&other == &me || !other.present) continue;
+        nearest = Closer(nearest, {GroundDistance(me.pose, other.pose), other.side, other.unum, other.fall.down});
+    }
+    return nearest;
+}
+
+// From the poses of the previous message: a contact 0.04 s old tells as
+// much, and every robot's pose is of the same moment.
+void MatchObserver::NoteContacts() {
+    for (RobotRecord& robot : robots) {
+        if (!robot.present) continue;
+        const Contact nearest = NearestOther(robots, robot);
+        robot.recent[robot.recentNext] = nearest;
+        robot.recentNext = (robot.recentNext + 1) % kContactWindow;
+        if (robot.fall.down) robot.nearestWhileDown = Closer(robot.nearestWhileDown, nearest);
+    }
+}
+
 void MatchObserver::ObserveRobots() {
+    NoteContacts();
     if (scene.ballNode != kNoNode) ball = PoseFromMatrix(scene.matrix[scene.ballNode]);
     for (const SceneRobot& seen : scene.robots) {
         RobotRecord* robot = FindRobot(seen.side, seen.unum);
@@ -179,9 +201,16 @@ void MatchObserver::ObserveRobots() {
 
         double getup = 0;
         switch (StepFall(robot->fall, pose.z, simTime, getup)) {
-            case FallEvent::kFell: ++robot->falls; break;
+            case FallEvent::kFell: {
+                ++robot->falls;
+                Contact nearest;
+                for (const Contact& c : robot->recent) nearest = Closer(nearest, c);
+                robot->fallLog.push_back({gameTime, pose.x, pose.y, nearest, GroundDistance(pose, ball)});
+                robot->nearestWhileDown = Contact();
+                break;
+            }
             case FallEvent::kGotUp:
-                if (!robot->fallUnseen) robot->getups.push_back({gameTime, getup});
+                if (!robot->fallUnseen) robot->getups.push_back({gameTime, getup, robot->nearestWhileDown});
                 robot->fallUnseen = false;
                 robot->secondsLying += getup;
                 break;

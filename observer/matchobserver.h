@@ -11,6 +11,7 @@
 // server sends one every 0.04 s of simulated time.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,14 @@ constexpr double kMonitorStep = 0.04;
 struct Getup {
     double gameTime;  // when the robot was up again
     double seconds;   // how long it took, simulated seconds
+    Contact nearest;  // the closest another robot came while it lay
+};
+
+struct FallRecord {
+    double gameTime;
+    double x, y;      // where the torso was when it went down
+    Contact nearest;  // the closest another robot came in the second before
+    double ballDistance;
 };
 
 struct RobotRecord {
@@ -36,6 +45,7 @@ struct RobotRecord {
     bool fallUnseen = false;  // lying since before the first observation
     Odometer odometer;
     int falls = 0;
+    std::vector<FallRecord> fallLog;
     std::vector<Getup> getups;
     double secondsLying = 0;  // finished stretches; see LyingSeconds
     double secondsObserved = 0;
@@ -43,6 +53,11 @@ struct RobotRecord {
     long seenIn = -1;            // number of the message that last showed it
     double firstBallReach = -1;  // game time; < 0 never
     double steadySince = -1;     // simulated time since it stands without a jump; < 0 not
+    // The nearest other robot in each of the last kContactWindow messages
+    // (a ring, the newest at recentNext - 1), and the nearest while down.
+    std::array<Contact, kContactWindow> recent{};
+    int recentNext = 0;
+    Contact nearestWhileDown;
 };
 
 struct Goal {
@@ -98,8 +113,12 @@ public:
 private:
     bool ReadGameState(std::uint32_t list);
     void ObserveRobots();
+    void NoteContacts();
 
     SexpReader reader;
 };
+
+// The robot on the field nearest to `me` (one of `robots`), other than itself.
+Contact NearestOther(const std::vector<RobotRecord>& robots, const RobotRecord& me);
 
 extern MatchObserver matchObserver;

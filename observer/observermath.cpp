@@ -72,3 +72,7 @@ double TurnSpot(double facing, Side side) {
     }
     return turn;
 }
+
+double GroundDistance(const Pose& a, const Pose& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+Contact Closer(const Contact& a, const Contact& b) { return b.distance < a.distance ? b : a; }

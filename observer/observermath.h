@@ -3,6 +3,8 @@
 // ball. Small pure functions, so that every rule can be checked on its own.
 #pragma once
 
+#include <limits>
+
 #include "observer/scenegraph.h"
 
 // A body's place on the field (metres, field frame: x towards the right-hand
@@ -66,6 +68,27 @@ void StepOdometer(Odometer& odometer, double x, double y, bool counting);
 constexpr double kBallReach = 0.3;
 
 bool ReachesBall(const Pose& torso, const Pose& ball);
+
+// Horizontal distance between two torsos (or a torso and the ball), metres.
+double GroundDistance(const Pose& a, const Pose& b);
+
+// The robot nearest to another, as the contact that may have brought it down
+// or kept it down: who it is, how far (torso to torso, metres; infinite when
+// no other robot was on the field) and whether it lay on the ground itself.
+struct Contact {
+    double distance = std::numeric_limits<double>::infinity();
+    Side side = Side::kLeft;
+    int unum = 0;
+    bool lying = false;
+};
+
+// The closer of two contacts (the first on a tie).
+Contact Closer(const Contact& a, const Contact& b);
+
+// A fall tells about its cause by how close the others came in the second
+// before it: the nearest contact of the last kContactWindow monitor
+// messages (0.04 s apart) is kept with it.
+constexpr int kContactWindow = 25;
 
 // The trainer's "move" in 0.6.5 reads its turn from the x of the spot and
 // puts the robot at that x as well (see TrainerCommands). The turn the torso

@@ -1,6 +1,7 @@
 #include "observer/report.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "practice/report.h"
@@ -42,6 +43,13 @@ std::string JsonString(const std::string& text) {
 
 double RealTimeFactor(const MatchObserver& o, double wallSeconds) {
     return wallSeconds > 0 ? o.simTime / wallSeconds : 0;
+}
+
+// The nearest robot of a contact, null when there was none.
+std::string JsonContact(const Contact& c) {
+    if (!std::isfinite(c.distance)) return "null";
+    return "{\"distance\": " + Num(c.distance) + ", \"side\": \"" + SideName(c.side) +
+           "\", \"unum\": " + std::to_string(c.unum) + ", \"lying\": " + (c.lying ? "true" : "false") + "}";
 }
 
 }  // namespace
@@ -137,10 +145,18 @@ std::string JsonReport(const MatchObserver& o, RunEnd end, double wallSeconds) {
         const RobotRecord& r = o.robots[i];
         out += std::string(i ? "," : "") + "\n    {\"side\": \"" + SideName(r.side) +
                "\", \"unum\": " + std::to_string(r.unum) + ", \"falls\": " + std::to_string(r.falls) +
-               ", \"getups\": [";
+               ", \"fall_log\": [";
+        for (std::size_t f = 0; f < r.fallLog.size(); ++f) {
+            const FallRecord& fall = r.fallLog[f];
+            out += std::string(f ? ", " : "") + "{\"game_time\": " + Num(fall.gameTime) + ", \"x\": " + Num(fall.x) +
+                   ", \"y\": " + Num(fall.y) + ", \"nearest\": " + JsonContact(fall.nearest) +
+                   ", \"ball\": " + Num(fall.ballDistance) + "}";
+        }
+        out += "], \"getups\": [";
         for (std::size_t g = 0; g < r.getups.size(); ++g) {
             out += std::string(g ? ", " : "") + "{\"game_time\": " + Num(r.getups[g].gameTime) +
-                   ", \"seconds\": " + Num(r.getups[g].seconds) + "}";
+                   ", \"seconds\": " + Num(r.getups[g].seconds) + ", \"nearest\": " + JsonContact(r.getups[g].nearest) +
+                   "}";
         }
         out += "], \"seconds_lying\": " + Num(MatchObserver::LyingSeconds(r)) +
                ", \"seconds_observed\": " + Num(r.secondsObserved) + ", \"distance\": " + Num(r.odometer.metres) +

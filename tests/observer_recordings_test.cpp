@@ -2,6 +2,7 @@
 // recordings, and how it copes with the same messages damaged.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -150,11 +151,52 @@ TEST(ObserverRecordings, ADroppedRobotFallsOnceAndGetsUpAgain) {
     ASSERT_EQ(r.getups.size(), 1u);
     EXPECT_NEAR(r.getups[0].seconds, 4.56, 0.05);
     EXPECT_NEAR(r.getups[0].gameTime, 117.27, 0.05);
+    ASSERT_EQ(r.fallLog.size(), 1u);
+    const FallRecord& fall = r.fallLog[0];
+    // Dropped at (-3, 1), alone on the field, the ball on the centre spot.
+    EXPECT_NEAR(fall.gameTime, 112.19, 0.05);
+    EXPECT_NEAR(fall.x, -3, 0.01);
+    EXPECT_NEAR(fall.y, 1, 0.01);
+    EXPECT_NEAR(fall.ballDistance, 6.57, 0.01);
+    EXPECT_FALSE(std::isfinite(fall.nearest.distance));
+    EXPECT_FALSE(std::isfinite(r.getups[0].nearest.distance));
     EXPECT_FALSE(r.fall.down);
     EXPECT_NEAR(MatchObserver::LyingSeconds(r), 4.56, 0.05);
     // The trainer's two jumps (to the turning spot and to the drop spot) and
     // the fall itself are no walking.
     EXPECT_LT(r.odometer.metres, 0.5);
+}
+
+// The nearest robot on the field: never the robot itself, nor one that the
+// last message did not show.
+TEST(ObserverContacts, TheNearestOtherRobotOnTheField) {
+    auto at = [](Side side, int unum, double x, double y, bool present, bool down) {
+        RobotRecord r;
+        r.side = side;
+        r.unum = unum;
+        r.pose.x = x;
+        r.pose.y = y;
+        r.present = present;
+        r.fall.down = down;
+        return r;
+    };
+    const std::vector<RobotRecord> robots = {
+        at(Side::kLeft, 1, 0, 0, true, false),
+        at(Side::kLeft, 2, 0.3, 0.4, true, false),
+        at(Side::kRight, 5, 0.1, 0, false, false),
+        at(Side::kRight, 6, -0.3, 0, true, true),
+    };
+    const Contact first = NearestOther(robots, robots[0]);
+    EXPECT_DOUBLE_EQ(first.distance, 0.3);
+    EXPECT_EQ(first.side, Side::kRight);
+    EXPECT_EQ(first.unum, 6);
+    EXPECT_TRUE(first.lying);
+    const Contact second = NearestOther(robots, robots[1]);
+    EXPECT_DOUBLE_EQ(second.distance, 0.5);
+    EXPECT_EQ(second.unum, 1);
+    EXPECT_FALSE(second.lying);
+    const std::vector<RobotRecord> alone = {robots[0]};
+    EXPECT_FALSE(std::isfinite(NearestOther(alone, alone[0]).distance));
 }
 
 TEST(ObserverRecordings, AGoalIsARiseOfTheScoreAtTheGameTimeItShows) {

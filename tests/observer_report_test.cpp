@@ -17,7 +17,8 @@ MatchObserver Game() {
     RobotRecord a;
     a.unum = 2;
     a.falls = 2;
-    a.getups = {{10, 2}, {30, 6}};
+    a.getups = {{10, 2, {0.15, Side::kRight, 1, true}}, {30, 6, {}}};
+    a.fallLog = {{8, -1.5, 2, {0.4, Side::kLeft, 3, false}, 0.7}};
     a.secondsLying = 8;
     a.secondsObserved = 60;
     a.lastSeen = 60;
@@ -66,6 +67,16 @@ TEST(ObserverReport, TheJsonNamesTheTeamsAndEscapesWhatTheWireBrings) {
     EXPECT_NE(json.find("\"goals\": [{\"side\": \"left\", \"game_time\": 12.500}"), std::string::npos) << json;
     EXPECT_NE(json.find("\"seconds_lying\": 10.000"), std::string::npos) << json;
     EXPECT_NE(json.find("\"lying_at_end\": true"), std::string::npos) << json;
+    // Each fall and get-up with the robot nearest to it, or null for none.
+    EXPECT_NE(json.find("\"fall_log\": [{\"game_time\": 8.000, \"x\": -1.500, \"y\": 2.000, \"nearest\": "
+                        "{\"distance\": 0.400, \"side\": \"left\", \"unum\": 3, \"lying\": false}, \"ball\": 0.700}]"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"seconds\": 2.000, \"nearest\": {\"distance\": 0.150, \"side\": \"right\", \"unum\": 1, "
+                        "\"lying\": true}}"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"seconds\": 6.000, \"nearest\": null}"), std::string::npos) << json;
     EXPECT_NE(json.find("\"name\": \"KVTN\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"name\": \"ODD\\\"ONE\\\\\""), std::string::npos) << json;
 

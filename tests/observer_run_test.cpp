@@ -59,7 +59,7 @@ TEST(ObserverRun, AServerThatClosesEarlyGetsTheReportSoFarAndStatusThree) {
                               "\"real_time_factor\"",
                               "\"score\": {\"left\": 0, \"right\": 0}",
                               "\"goals\": []",
-                              "{\"side\": \"left\", \"unum\": 2, \"falls\": 0, \"getups\": []",
+                              "{\"side\": \"left\", \"unum\": 2, \"falls\": 0, \"fall_log\": [], \"getups\": []",
                               "\"seconds_lying\"",
                               "\"seconds_observed\"",
                               "\"distance\"",
