@@ -13,11 +13,13 @@
 #          the falls at the ball, the get-ups over 10 s (and how many with a
 #          robot within 0.5 m), the median distance walked. The observer's
 #          JSON of the game (--keep) has every fall with its place and
-#          nearest robot.
+#          nearest robot;
+#   empty  (not played unless asked for) each side's eleven alone on the
+#          field for a half: goals, falls per robot-minute, time lying.
 # Writes one JSON and prints a side-by-side summary.
 #
 #   bench/field_bench.sh [--half=SECONDS] [--left-args="OPTIONS"] [--right-args="OPTIONS"]
-#                        [--scenarios=solo,getup,game] [--getups=N] [--version=0.6.5|0.7.1]
+#                        [--scenarios=solo,getup,game,empty] [--getups=N] [--version=0.6.5|0.7.1]
 #                        [--field=LxW] [--port=BASE] [--out=FILE] [--keep]
 #
 # --half: game time of the game (default 290 s: with 22 robots the server may
@@ -47,7 +49,7 @@ for arg in "$@"; do
         --out=*) out=${arg#*=} ;;
         --keep) export FIELD_KEEP=1 ;;
         -h | --help)
-            sed -n '2,32p' "$0" | sed 's/^# \{0,1\}//'
+            sed -n '2,34p' "$0" | sed 's/^# \{0,1\}//'
             exit 0
             ;;
         *)
@@ -60,7 +62,7 @@ for n in "$half" "$getups" ${FIELD_PORT_BASE:-1}; do
     case "$n" in '' | *[!0-9]*) echo "field_bench: not a whole number: '$n'" >&2 && exit 2 ;; esac
 done
 for s in ${scenarios//,/ }; do
-    case "$s" in solo | getup | game) ;; *) echo "field_bench: unknown scenario $s" >&2 && exit 2 ;; esac
+    case "$s" in solo | getup | game | empty) ;; *) echo "field_bench: unknown scenario $s" >&2 && exit 2 ;; esac
 done
 plays() { [[ ",$scenarios," == *",$1,"* ]]; }
 if [ -n "$field" ]; then
@@ -88,7 +90,7 @@ export FIELD_SHOW_PROGRESS=1
 # The scenes with one lone player, for one side's options: {solo, getup}
 # into FILE (not through a subshell, which would lose the count of runs).
 lone_scenes() {  # SIDE OPTIONS FILE
-    local side=$1 options=$2 solo=null getup=null
+    local side=$1 options=$2 solo=null getup=null empty=null
     if plays solo; then
         field_log "$side: the lone player from (-4, 0) (60 s of game time)"
         # shellcheck disable=SC2086  # the options are separate words
@@ -123,8 +125,16 @@ lone_scenes() {  # SIDE OPTIONS FILE
             {on_back: ($back | times | figures), on_front: ($front | times | figures),
              not_knocked_down: ($missed_back + $missed_front)}') || getup=null
     fi
-    jq -n --argjson solo "$solo" --argjson getup "$getup" --arg options "$options" \
-        '{options: $options, solo: $solo, getup: $getup}' >"$3"
+    if plays empty; then
+        field_log "$side: eleven alone on the field for $half s of game time"
+        field_play_game "empty-$side" "$half" "$options" none >/dev/null ||
+            field_log "the empty-field observation ended with status $?"
+        empty=$(field_json "empty-$side" '{goals: .teams.left.goals, falls_per_robot_minute:
+            .teams.left.falls_per_robot_minute, lying_share: .teams.left.lying_share}') || empty=null
+        field_stop_run
+    fi
+    jq -n --argjson solo "$solo" --argjson getup "$getup" --argjson empty "$empty" --arg options "$options" \
+        '{options: $options, solo: $solo, getup: $getup, empty: $empty}' >"$3"
 }
 
 lone_scenes left "$left_args" "$FIELD_TMP/left.json"
@@ -178,6 +188,9 @@ jq -r '
       row("solo: falls"; .solo.falls | n),
       row("get-up from the back (s)"; .getup.on_back.seconds | list),
       row("get-up from the front (s)"; .getup.on_front.seconds | list),
+      row("empty field: goals"; .empty.goals | n),
+      row("empty field: falls per robot-min"; .empty.falls_per_robot_minute | n),
+      row("empty field: time lying"; .empty.lying_share | pct),
       row("game: falls per robot-minute"; .game.falls_per_robot_minute | n),
       row("game: time lying"; .game.lying_share | pct),
       row("game: get-up median (s)"; .game.getup_median | n),
@@ -190,7 +203,7 @@ jq -r '
                                        "\(.getups_over_10s) (\(.getups_over_10s_crowded) crowded)" end),
       row("game: median walked (m)"; .game.median_walked | n),
       row("game: goals"; .game.goals | n) ]
-    | .[] | "\(.[0] | . + " " * (32 - length))\(.[1] | . + " " * (24 - length))\(.[2])"' "$out"
+    | .[] | "\(.[0] | . + " " * (34 - length))\(.[1] | . + " " * (24 - length))\(.[2])"' "$out"
 jq -r 'if .game == null then empty else .game |
     "game: \(.score.left):\(.score.right) after \(.game_time) s of game time in \(.wall_time | round) s" +
     " (real-time factor \(.real_time_factor)), ended by \(.["end"])" +

@@ -296,15 +296,20 @@ field_getup_of() {  # NAME
 }
 
 # Our eleven against eleven, SECONDS of game time from our kick-off.
+# RIGHT-OPTIONS "none": our eleven alone on the field.
 field_play_game() {  # NAME SECONDS LEFT-OPTIONS RIGHT-OPTIONS (each one word, options split at spaces)
-    local name=$1 seconds=$2 left=$3 right=$4
+    local name=$1 seconds=$2 left=$3 right=$4 players=22
     field_start_server
     # shellcheck disable=SC2086  # the team options are separate words
     field_start_team KVTN $left
-    sleep 1
-    # shellcheck disable=SC2086
-    field_start_team OTHER $right
-    field_observe_start "$name" --wait-players=22 --kickoff=Left --duration="$seconds" --progress=60 \
+    if [ "$right" = none ]; then
+        players=11
+    else
+        sleep 1
+        # shellcheck disable=SC2086
+        field_start_team OTHER $right
+    fi
+    field_observe_start "$name" --wait-players=$players --kickoff=Left --duration="$seconds" --progress=60 \
         --timeout=$((seconds * 6 + 300))
     # The benchmark's long game shows its progress lines as they come.
     if [ "${FIELD_SHOW_PROGRESS:-0}" = 1 ]; then
