@@ -205,7 +205,10 @@ const SceneVocabulary& Vocabulary065() {
     static const SceneVocabulary vocabulary{
         {"BeforeKickOff", "KickOff_Left", "KickOff_Right", "PlayOn", "KickIn_Left", "KickIn_Right", "corner_kick_left",
          "corner_kick_right", "goal_kick_left", "goal_kick_right", "offside_left", "offside_right", "GameOver",
-         "Goal_Left", "Goal_Right", "free_kick_left", "free_kick_right"},
+         "Goal_Left", "Goal_Right", "free_kick_left", "free_kick_right",
+         // The 0.7 servers number their modes as 0.6.5 does, with the direct
+         // free kicks after them.
+         "direct_free_kick_left", "direct_free_kick_right"},
         {
             {"models/naobody.obj", 2, MeshRole::kTorso},
             // The 0.7 servers name the body mesh by the robot type, 0 for the

@@ -14,7 +14,7 @@ TEST(ObserverOptions, ScenesAreSetUpFromTheCommandLine) {
     ASSERT_TRUE(ParseObserverOptions(
         {"--port=4401", "--duration=60", "--wait-players=11", "--kickoff=left", "--json=out.json", "--progress=5",
          "--timeout=900", "--hold=2", "--place=left:4:-4,0,0", "--place=right:1:9.5,0.5,180,0.6@12.5", "--ball=0,0",
-         "--ball=-3,0.2,0.3:5,0,1@+2", "--playmode=PlayOn@+1"},
+         "--ball=-3,0.2,0.3:5,0,1@+2", "--playmode=PlayOn@+1", "--playmode=direct_free_kick_left@+3"},
         o, error))
         << error;
     EXPECT_EQ(o.port, 4401);
@@ -23,7 +23,7 @@ TEST(ObserverOptions, ScenesAreSetUpFromTheCommandLine) {
     EXPECT_EQ(o.kickoff, "Left");
     EXPECT_EQ(o.jsonFile, "out.json");
     EXPECT_EQ(o.hold, 2);
-    ASSERT_EQ(o.commands.size(), 5u);
+    ASSERT_EQ(o.commands.size(), 6u);
 
     const TrainerCommand& place = o.commands[0];
     EXPECT_EQ(place.kind, TrainerCommand::kPlace);
@@ -45,6 +45,8 @@ TEST(ObserverOptions, ScenesAreSetUpFromTheCommandLine) {
     EXPECT_EQ(o.commands[3].at, 2);
     EXPECT_EQ(BallText(o.commands[3], 0.042), "(ball (pos -3.0000 0.2000 0.3000) (vel 5.0000 0.0000 1.0000))");
     EXPECT_EQ(PlayModeText(o.commands[4].playMode), "(playMode PlayOn)");
+    // A mode of the 0.7 servers only.
+    EXPECT_EQ(PlayModeText(o.commands[5].playMode), "(playMode direct_free_kick_left)");
 }
 
 TEST(ObserverOptions, BadValuesAreRefusedNamingTheOption) {

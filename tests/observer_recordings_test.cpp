@@ -50,11 +50,16 @@ TEST(ObserverRecordings, TheFirstMessageDescribesTheFieldThePlayModesAndTheBall)
 
 // The server's own order of play modes equals the one the observer assumes
 // when a message names none.
+// 0.6.5 sends the first 17 of them, 0.7.1 all 19.
 TEST(ObserverRecordings, TheServersPlayModeNamesMatchTheBuiltInTable) {
-    Feed({MonitorRecording("register").at(0)});
     const auto& table = Vocabulary065().playModes;
-    ASSERT_EQ(matchObserver.playModes.size(), table.size());
-    for (std::size_t i = 0; i < table.size(); ++i) EXPECT_EQ(matchObserver.playModes[i], table[i]) << i;
+    for (const auto& [recording, count] : {std::pair{"register", 17u}, std::pair{"register071", 19u}}) {
+        Feed({MonitorRecording(recording).at(0)});
+        ASSERT_EQ(matchObserver.playModes.size(), count) << recording;
+        ASSERT_LE(count, table.size());
+        for (std::size_t i = 0; i < count; ++i)
+            EXPECT_EQ(matchObserver.playModes[i], table[i]) << recording << " " << i;
+    }
 }
 
 // rcssserver3d 0.7.1 on its 30 x 20 field: KVTN 2 as the NAO of nao.rsg
