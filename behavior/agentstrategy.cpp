@@ -54,6 +54,9 @@ struct GetUpScript {
     std::size_t rowCount;
     int settleCycle;  // the earliest cycle at which a quiet body ends the get-up
     int side;         // the fall direction the script gets up from
+    // The last cycle in which a body found lying on the other side starts
+    // the other script (see kSideCheckFirst).
+    int sideCheckLast;
 };
 
 constexpr GetUpRow kFromFrontRows[] = {
@@ -67,8 +70,13 @@ constexpr GetUpRow kFromBackRows[] = {
     {88, &aStandUpForward[6], 9},
     {110, nullptr, 0},
 };
-constexpr GetUpScript kFromFront = {kFromFrontRows, std::size(kFromFrontRows), 100, FALL_FORWARD};
-constexpr GetUpScript kFromBack = {kFromBackRows, std::size(kFromBackRows), 130, FALL_BACKWARD};
+// The front script started on a side rolls the body onto its back as late
+// as its crouch: face up through all its rows, it cannot come up, and the
+// back script takes over at once. The back script, sitting up, leans far
+// forward over its feet, not far from what reads as lying face down; it
+// checks only until its legs start to fold.
+constexpr GetUpScript kFromFront = {kFromFrontRows, std::size(kFromFrontRows), 100, FALL_FORWARD, 75};
+constexpr GetUpScript kFromBack = {kFromBackRows, std::size(kFromBackRows), 130, FALL_BACKWARD, 45};
 
 // A get-up ends in the first cycle from the settle cycle on in which the body
 // is still (gyro x within 5 degrees per second), and in any case after this
@@ -77,10 +85,9 @@ constexpr float kQuietGyro = 5;
 constexpr int kLastGetUpCycle = 200;
 // Final-phase cycles lying on the ground after which a get-up starts again.
 constexpr int kLyingBeforeRetry = 10;
-// The cycles of a get-up in which the side the body lies on is checked
-// again: from when the arms have moved until the legs start to fold.
+// The first cycle of a get-up in which the side the body lies on is checked
+// again: once the arms have moved.
 constexpr int kSideCheckFirst = 25;
-constexpr int kSideCheckLast = 45;
 
 // How far past the ball (metres) a robot still stands in the vanguard's way.
 constexpr float kBeyondTheBall = 0.3f;
@@ -301,6 +308,17 @@ void RestartGetUp(bool& running, SoccerbotBehavior& b) {
     b.standUpTimer.ClearCounter();
 }
 
+// A body still down after the moves of its script has not come up: the
+// get-up starts again at once, from the side the body lies on now, rather
+// than wait out the settle time and walk off lying. True when it restarts.
+bool StillDown(int k, bool& running, SoccerbotBehavior& b) {
+    const BodyPose pose = wm.GetMyBodyPose();
+    b.lyingCycles = IsLying(pose) ? b.lyingCycles + 1 : 0;
+    if (b.lyingCycles < kLyingBeforeRetry && !(IsLying(pose) && k > kLastGetUpCycle)) return false;
+    RestartGetUp(running, b);
+    return true;
+}
+
 // One cycle of a get-up script. `running` is the script's own flag, cleared
 // when the robot stands again.
 std::string RunGetUp(const GetUpScript& script, bool& running, SoccerbotBehavior& b) {
@@ -315,7 +333,7 @@ std::string RunGetUp(const GetUpScript& script, bool& running, SoccerbotBehavior
     // still on the ground. A body that turns out (or has rolled) to lie on
     // the other side meanwhile starts the script for that side instead.
     const BodyPose now = wm.GetMyBodyPose();
-    if (b.keepOnFeet && k >= kSideCheckFirst && k <= kSideCheckLast && IsLying(now) &&
+    if (b.keepOnFeet && k >= kSideCheckFirst && k <= script.sideCheckLast && IsLying(now) &&
         GetUpSide(now, script.side) != script.side) {
         RestartGetUp(running, b);
         return b.Stance();
@@ -323,24 +341,20 @@ std::string RunGetUp(const GetUpScript& script, bool& running, SoccerbotBehavior
     for (std::size_t i = 0; i < script.rowCount; ++i) {
         const GetUpRow& row = script.rows[i];
         if (k > row.lastCycle) continue;
-        if (!row.frame) return readData.AllStop();
-        return readData.ReadData_Count(*row.frame, row.count);
+        if (row.frame) return readData.ReadData_Count(*row.frame, row.count);
+        // The joints held still after the last move: a body that lies there
+        // has fallen back already.
+        if (b.keepOnFeet && StillDown(k, running, b)) return b.Stance();
+        return readData.AllStop();
     }
     const GYRSensor gyro = messageParser.GetGYR();
     const bool quiet = std::fabs(gyro.x) <= kQuietGyro;
     bool done = (quiet && k >= script.settleCycle) || k > kLastGetUpCycle;
     if (b.keepOnFeet) {
-        // A body still down after the script has not come up: start again
-        // at once, from the side it lies on now, rather than wait out the
-        // settle time and walk off lying.
-        const BodyPose pose = wm.GetMyBodyPose();
-        b.lyingCycles = IsLying(pose) ? b.lyingCycles + 1 : 0;
-        if (b.lyingCycles >= kLyingBeforeRetry || (IsLying(pose) && k > kLastGetUpCycle)) {
-            RestartGetUp(running, b);
-            return b.Stance();
-        }
+        if (StillDown(k, running, b)) return b.Stance();
         // Walk on only from a body that is upright and still about both
         // horizontal axes.
+        const BodyPose pose = wm.GetMyBodyPose();
         const bool steady = quiet && std::fabs(gyro.y) <= kQuietGyro && pose != POSE_LEANING;
         done = (steady && k >= script.settleCycle) || k > kLastGetUpCycle;
     }

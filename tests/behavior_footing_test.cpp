@@ -265,9 +265,10 @@ TEST_F(PoseGetUp, FaceDownTakesTheFrontScriptWhateverTheFeetSay) {
 TEST_F(PoseGetUp, StillDownAfterTheScriptItStartsAgainFromTheSideItLiesOn) {
     wm.myFallDirection = FALL_BACKWARD;
     Lie(0, 9.79, 0.61);
-    // The back script's rows end at cycle 110; ten cycles lying later the
-    // get-up starts again instead of waiting for the settle cycle.
-    EXPECT_EQ(RunUntil(Restarted), 120);
+    // The back script's moves end at cycle 88, its joints then held still;
+    // ten cycles lying later the get-up starts again instead of waiting for
+    // the settle cycle.
+    EXPECT_EQ(RunUntil(Restarted), 98);
     EXPECT_FALSE(behavior.getUpFromBack);
     // It rolled onto its front meanwhile: the next try is the front script.
     Lie(0, -9.7, 1);
@@ -284,7 +285,8 @@ TEST_F(PoseGetUp, FromASideTheFrontScriptRollsItOverAndTheBackScriptTakesOver) {
     } cases[] = {
         {"rolled while the arms come down", 35, 35},
         {"rolled early, noticed once the arms have moved", 10, 25},
-        {"rolled as the legs fold: left to the retry", 50, 0},
+        {"rolled as the legs fold", 50, 50},
+        {"rolled after the rows: the retry of a body still down", 80, 85},
     };
     for (const auto& c : cases) {
         ResetPlayerState();
@@ -292,7 +294,7 @@ TEST_F(PoseGetUp, FromASideTheFrontScriptRollsItOverAndTheBackScriptTakesOver) {
         wm.myFallDirection = FALL_BACKWARD;  // what the feet guessed
         Lie(9.6, 1.5, 1);
         int restarted = 0;
-        for (int k = 1; k <= 60 && !restarted; ++k) {
+        for (int k = 1; k <= 100 && !restarted; ++k) {
             if (k == c.rolledAt) Lie(0, 9.79, 0.61);
             behavior.StandUp();
             if (k == 1) {
@@ -306,6 +308,19 @@ TEST_F(PoseGetUp, FromASideTheFrontScriptRollsItOverAndTheBackScriptTakesOver) {
         EXPECT_TRUE(behavior.getUpFromBack) << c.name;
         EXPECT_EQ(behavior.motionCycle, 1) << c.name;
     }
+}
+
+TEST_F(PoseGetUp, SittingUpTheBackScriptDoesNotTakeItsLeanForLyingFaceDown) {
+    wm.myFallDirection = FALL_BACKWARD;
+    Lie(0, 9.79, 0.61);
+    int restarted = 0;
+    for (int k = 1; k <= 130 && !restarted; ++k) {
+        if (k == 46) Lie(0, -9.0, 3.9);
+        behavior.StandUp();
+        if (Restarted()) restarted = k;
+    }
+    // Only once the moves are done does the body lying count, as a failure.
+    EXPECT_EQ(restarted, 98);
 }
 
 TEST_F(PoseGetUp, TheBaselineWaitsForTheSettleCycleAndGivesUp) {
