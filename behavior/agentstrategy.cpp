@@ -83,7 +83,8 @@ constexpr GetUpScript kFromBack = {kFromBackRows, std::size(kFromBackRows), 130,
 // cycle.
 constexpr float kQuietGyro = 5;
 constexpr int kLastGetUpCycle = 200;
-// Final-phase cycles lying on the ground after which a get-up starts again.
+// Cycles lying on the ground after the last move of a script after which
+// the get-up starts again.
 constexpr int kLyingBeforeRetry = 10;
 // The first cycle of a get-up in which the side the body lies on is checked
 // again: once the arms have moved.

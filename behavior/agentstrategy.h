@@ -73,7 +73,7 @@ public:
     // get-ups sure; "--baseline" turns them all off.
     bool keepOnFeet = true;
     CrowdAdvice crowdAdvice;  // decided at the start of every step
-    int lyingCycles = 0;      // final-phase cycles of a get-up spent lying
+    int lyingCycles = 0;      // cycles after the last move of a get-up spent lying
 
     // Fields not set by the constructor start at zero, as a global's would.
     bool isFalling = false;
