@@ -11,7 +11,8 @@
 #          what tells the causes apart: the falls in contact (another robot
 #          within 0.5 m in the second before; how many of those a teammate),
 #          the falls at the ball, the get-ups over 10 s (and how many with a
-#          robot within 0.5 m), the median distance walked. The observer's
+#          robot within 0.5 m), the median distance walked and the falls
+#          per 100 m walked (a team that walks more falls more). The observer's
 #          JSON of the game (--keep) has every fall with its place and
 #          nearest robot;
 #   empty  (not played unless asked for) each side's eleven alone on the
@@ -49,7 +50,7 @@ for arg in "$@"; do
         --out=*) out=${arg#*=} ;;
         --keep) export FIELD_KEEP=1 ;;
         -h | --help)
-            sed -n '2,34p' "$0" | sed 's/^# \{0,1\}//'
+            sed -n '2,35p' "$0" | sed 's/^# \{0,1\}//'
             exit 0
             ;;
         *)
@@ -164,7 +165,9 @@ if plays game; then
                   falls_at_ball: [$falls[] | select(.ball <= 1)] | length,
                   getups_over_10s: ($long | length),
                   getups_over_10s_crowded: [$long[] | select(.nearest != null and .nearest.distance <= 0.5)] | length,
-                  median_walked: ([$mine[] | .distance] | median)})))),
+                  median_walked: ([$mine[] | .distance] | median),
+                  falls_per_100m: (([$mine[] | .distance] | add) as $m |
+                                   if $m > 0 then ($falls | length) * 100 / $m else null end)})))),
          players_ended_early: ($dead | split(" ") | map(select(. != "")))}') || game=null
     field_stop_run
 fi
@@ -202,8 +205,10 @@ jq -r '
       row("game: get-ups over 10 s"; .game | if . == null then "-" else
                                        "\(.getups_over_10s) (\(.getups_over_10s_crowded) crowded)" end),
       row("game: median walked (m)"; .game.median_walked | n),
+      row("game: falls per 100 m walked"; .game.falls_per_100m | n),
       row("game: goals"; .game.goals | n) ]
-    | .[] | "\(.[0] | . + " " * (34 - length))\(.[1] | . + " " * (24 - length))\(.[2])"' "$out"
+    | ([.[][0] | length] | max + 2) as $w0 | ([.[][1] | length] | max + 2) as $w1
+    | .[] | "\(.[0] | . + " " * ($w0 - length))\(.[1] | . + " " * ($w1 - length))\(.[2])"' "$out"
 jq -r 'if .game == null then empty else .game |
     "game: \(.score.left):\(.score.right) after \(.game_time) s of game time in \(.wall_time | round) s" +
     " (real-time factor \(.real_time_factor)), ended by \(.["end"])" +
