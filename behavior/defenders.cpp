@@ -169,7 +169,8 @@ std::string SoccerbotBehavior::LinebackerAction() {
 }
 
 void SoccerbotBehavior::LinebackerBackToPositionSolution() {
-    const FieldPoint post = PlaceOnField(LinebackerPost(wm.GetMyNumber()), FieldAnchor::Stretched, wm.GetFieldSize());
+    const FieldPoint post =
+        PlaceOnField(LinebackerPost(wm.GetMyNumber(), keepOnFeet), FieldAnchor::Stretched, wm.GetFieldSize());
     linebackerAtPosition = false;
     bool handled = false;
 
@@ -214,7 +215,7 @@ void SoccerbotBehavior::LinebackerBackToPositionSolution() {
         if (std::fabs(wm.GetMyCoordinate().x() - post.x) < 0.5) {
             walkDirection = WALK_FORWARD;
             turnAngle = FaceUpTheField();
-            SetSideStep(wm.GetMyCoordinate().y() > 0 ? SIDE_STEP_RIGHT : SIDE_STEP_LEFT);
+            SetSideStep(SideStepToPost(wm.GetMyCoordinate().y(), post.y, keepOnFeet));
         }
         if (AtPoint(post, 0.5)) {
             SetSideStep(SIDE_STEP_NONE);

@@ -49,7 +49,7 @@ std::string RoleCode(Role role, TTeamIndex side, ReportCondition condition) {
     return "";
 }
 
-FieldPoint LinebackerPost(int number) {
+FieldPoint LinebackerPost(int number, bool spread) {
     struct Post {
         int number;
         FieldPoint at;
@@ -58,10 +58,29 @@ FieldPoint LinebackerPost(int number) {
         {2, {-7, -3}},   {3, {-5, 0}}, {4, {-6, -1}},    {5, {-7, 1.5}},
         {6, {-9, -1.5}}, {7, {-6, 1}}, {8, {-8.2, 2.2}}, {9, {-7.2, 2.2}},
     };
-    for (const Post& post : kPosts) {
-        if (post.number == number) return post.at;
+    // Two lines across our half, no two posts within 1.9 m: 2, 3 and 11 in
+    // front, the others behind, 5 to 10 near their kick-off places.
+    static constexpr Post kSpreadPosts[] = {
+        {2, {-4, 3.5}}, {3, {-5, 0}},     {4, {-6, -1.7}}, {5, {-7.5, 0}},  {6, {-9, -1.5}},
+        {7, {-6, 1.7}}, {8, {-8.2, 2.2}}, {9, {-8, -3.2}}, {10, {-7, 3.8}}, {11, {-4, -3.5}},
+    };
+    FieldPoint at{-7, 0};
+    const auto lookUp = [number, &at](const auto& posts) {
+        for (const Post& post : posts) {
+            if (post.number == number) at = post.at;
+        }
+    };
+    if (spread) {
+        lookUp(kSpreadPosts);
+    } else {
+        lookUp(kPosts);
     }
-    return {-7, 0};
+    return at;
+}
+
+HorizonMoveDirection SideStepToPost(double myY, double postY, bool toThePost) {
+    const double target = toThePost ? postY : 0;
+    return myY > target ? SIDE_STEP_RIGHT : SIDE_STEP_LEFT;
 }
 
 float BearingToPoint(double mx, double my, double tx, double ty) {

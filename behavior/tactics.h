@@ -27,8 +27,20 @@ enum ReportCondition {
 std::string RoleCode(Role role, TTeamIndex side, ReportCondition condition);
 
 // Where a linebacker of this uniform number holds on the standard field
-// (stretched to the field in play by PlaceOnField).
-FieldPoint LinebackerPost(int number);
+// (stretched to the field in play by PlaceOnField). The old posts put 10 and
+// 11 on one spot and 5, 8 and 9 within a metre and a half of each other:
+// linebackers walking to them, or shadowing the ball there, meet and fall.
+// `spread` gives every number a post of its own, each about 2 m from the
+// next and near its kick-off place.
+FieldPoint LinebackerPost(int number, bool spread);
+
+// Level with its post in depth and facing up the field, a linebacker steps
+// sideways onto it: towards the post, across the field at postY, from where
+// it stands at myY (metres). The old rule (toThePost false) stepped towards
+// the middle of the field wherever the post lay: a linebacker on the far
+// side of the middle from its post swayed about the centre line for good,
+// and those of several posts met there and knocked each other down.
+HorizonMoveDirection SideStepToPost(double myY, double postY, bool toThePost);
 
 // Direction from (mx, my) to (tx, ty) against the field's x axis, degrees.
 float BearingToPoint(double mx, double my, double tx, double ty);

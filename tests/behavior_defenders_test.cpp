@@ -27,9 +27,34 @@ TEST(BehaviorDefenders, LinebackerPosts) {
                           {6, -9, -1.5}, {7, -6, 1},      {8, -8.2, 2.2}, {9, -7.2, 2.2},
                           {1, -7, 0},    {10, -7, 0},     {11, -7, 0},    {0, -7, 0}};
     for (const Case& c : cases) {
-        const FieldPoint post = LinebackerPost(c.number);
+        const FieldPoint post = LinebackerPost(c.number, false);
         EXPECT_EQ(post.x, c.x) << "player " << c.number;
         EXPECT_EQ(post.y, c.y) << "player " << c.number;
+    }
+}
+
+// The spread posts: every field player a post of its own, no two nearer
+// than about 2 m, where the old ones put two robots on one spot.
+TEST(BehaviorDefenders, SpreadLinebackerPosts) {
+    struct Case {
+        int number;
+        double x, y;
+    };
+    // clang-format off
+    const Case cases[] = {{2, -4, 3.5},   {3, -5, 0},      {4, -6, -1.7},  {5, -7.5, 0},
+                          {6, -9, -1.5},  {7, -6, 1.7},    {8, -8.2, 2.2}, {9, -8, -3.2},
+                          {10, -7, 3.8},  {11, -4, -3.5},  {1, -7, 0},     {0, -7, 0}};
+    // clang-format on
+    for (const Case& c : cases) {
+        const FieldPoint post = LinebackerPost(c.number, true);
+        EXPECT_EQ(post.x, c.x) << "player " << c.number;
+        EXPECT_EQ(post.y, c.y) << "player " << c.number;
+    }
+    for (int a = 2; a <= 11; ++a) {
+        for (int b = a + 1; b <= 11; ++b) {
+            const FieldPoint p = LinebackerPost(a, true), q = LinebackerPost(b, true);
+            EXPECT_GT(std::hypot(p.x - q.x, p.y - q.y), 1.9) << "players " << a << " and " << b;
+        }
     }
 }
 
@@ -118,6 +143,7 @@ struct ReturnCase {
     double x, y;
     float body;
     WalkRequest expected;
+    bool spread = false;  // the posts of the footing additions, not the old ones
 };
 
 TEST(BehaviorDefenders, LinebackerWalksBackToItsPost) {
@@ -150,12 +176,29 @@ TEST(BehaviorDefenders, LinebackerWalksBackToItsPost) {
          {30, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_NONE, false}},
         {"far end but far from the post's depth", 6, {{VO_F1R, 12, 0}}, true, -4, 0, 0,
          {30, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_NONE, false}},
+        // Spread, 10 and 11 no longer share (-7, 0), nor 9 the spot next to 5.
+        {"spread: player 11 heads for (-4, -3.5)", 11, {{VO_G1L, 4, 10}}, true, -6, 1.5, 180,
+         {111.8014f, WALK_FORWARD, SPEED_UP, SIDE_STEP_NONE, false}, true},
+        {"spread: player 10 heads for (-7, 3.8)", 10, {{VO_G1L, 4, 10}}, true, -7, 1.5, 0,
+         {90, WALK_FORWARD, SPEED_UP, SIDE_STEP_NONE, false}, true},
+        {"spread: player 9 at (-8, -3.2)", 9, {{VO_F1R, 12, 0}}, true, -8, -3, 0,
+         {0, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_NONE, true}, true},
+        // Spread, level with the post it steps onto the post, not to the middle.
+        {"spread: player 8 level with its post", 8, {{VO_F1R, 12, 0}}, true, -8.2, 1, 0,
+         {0, WALK_FORWARD, SPEED_UP, SIDE_STEP_LEFT, false}, true},
+        {"spread: player 9 level with its post", 9, {{VO_F1R, 12, 0}}, true, -8, -5, 0,
+         {0, WALK_FORWARD, SPEED_UP, SIDE_STEP_LEFT, false}, true},
+        {"spread: player 9 past its post", 9, {{VO_F1R, 12, 0}}, true, -8, -1, 0,
+         {0, WALK_FORWARD, SPEED_UP, SIDE_STEP_RIGHT, false}, true},
+        {"spread: player 9 not at the old post", 9, {{VO_F1R, 12, 0}}, true, -7, 2, 0,
+         {0, WALK_BACKWARD, SPEED_UP, SIDE_STEP_LEFT, false}, true},
     };
     // clang-format on
     for (const ReturnCase& c : cases) {
         BehaviorScene scene(c.number);
         for (const Sighting& s : c.view) scene.See(s.object, s.distance, s.theta);
         if (c.localized) scene.Localize(c.x, c.y, c.body);
+        behavior.keepOnFeet = c.spread;
         behavior.SetSideStep(SIDE_STEP_LEFT);
         behavior.turnAngle = -99;
         behavior.LinebackerBackToPositionSolution();
@@ -225,6 +268,26 @@ TEST(BehaviorDefenders, LinebackerHoldingItsPostShadowsTheBall) {
         EXPECT_EQ(behavior.roleLocked, !c.ballSeen);
         EXPECT_EQ(behavior.walkDirection, WALK_FORWARD);
         EXPECT_EQ(behavior.speedStrategy, SLOW_DOWN);
+    }
+}
+
+TEST(BehaviorDefenders, LevelWithThePostTheSideStepGoesOntoIt) {
+    struct Case {
+        double myY, postY;
+        bool toThePost;
+        HorizonMoveDirection side;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {1, 2.2, true, SIDE_STEP_LEFT},    {3, 2.2, true, SIDE_STEP_RIGHT},  {-1, -3.2, true, SIDE_STEP_RIGHT},
+        {-4, -3.2, true, SIDE_STEP_LEFT},  {-1, 2.2, true, SIDE_STEP_LEFT},  {1, -3.2, true, SIDE_STEP_RIGHT},
+        // The old rule: towards the middle, wherever the post.
+        {1, 2.2, false, SIDE_STEP_RIGHT},  {-1, -3.2, false, SIDE_STEP_LEFT}, {3, 2.2, false, SIDE_STEP_RIGHT},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        EXPECT_EQ(SideStepToPost(c.myY, c.postY, c.toThePost), c.side)
+            << "at y " << c.myY << ", post at " << c.postY << (c.toThePost ? "" : ", old rule");
     }
 }
 

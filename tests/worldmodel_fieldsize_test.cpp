@@ -151,8 +151,9 @@ TEST_F(FieldDerived, LinebackerPostsStretchWithTheField) {
     };
     // clang-format on
     for (const Row& row : rows) {
-        const FieldPoint standard = PlaceOnField(LinebackerPost(row.number), FieldAnchor::Stretched, kStandardField);
-        const FieldPoint large = PlaceOnField(LinebackerPost(row.number), FieldAnchor::Stretched, kLargeField);
+        const FieldPoint standard =
+            PlaceOnField(LinebackerPost(row.number, false), FieldAnchor::Stretched, kStandardField);
+        const FieldPoint large = PlaceOnField(LinebackerPost(row.number, false), FieldAnchor::Stretched, kLargeField);
         EXPECT_EQ(standard.x, row.standard[0]) << "player " << row.number;
         EXPECT_EQ(standard.y, row.standard[1]) << "player " << row.number;
         EXPECT_NEAR(large.x, row.large[0], 1e-4) << "player " << row.number;
