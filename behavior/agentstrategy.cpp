@@ -251,9 +251,13 @@ void SoccerbotBehavior::InitWalkData() {
 }
 
 bool SoccerbotBehavior::IsOnBallDuty() {
-    // An attacking linebacker is not among them: three teammates at least
-    // stand nearer the ball, and the scrum is no place for a fourth.
-    const bool goesForTheBall = myRole == ROLE_VANGUARD || myRole == ROLE_GOALIE;
+    // An attacking linebacker is among them: it goes for the ball in our
+    // half, mostly against the opponent that brings it. Making way for that
+    // one (marking time, stepping aside, holding at arm's length) let it
+    // through and kept our robot dancing about in the scrum, where it fell
+    // more often than by taking the ball on (games on 0.6.5).
+    const bool goesForTheBall =
+        myRole == ROLE_VANGUARD || myRole == ROLE_GOALIE || (myRole == ROLE_LINEBACKER && linebackerAttacking);
     return goesForTheBall && wm.CanSeeTheBall() && wm.GetMyDistanceToBall() < kBallDutyDistance;
 }
 

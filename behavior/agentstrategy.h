@@ -56,7 +56,7 @@ public:
     std::string VekWalk();
     // How far ahead robots count as in the way of this cycle's walk, metres.
     float CrowdPathLength();
-    // Going for the ball (vanguard, goalie) and near it.
+    // Going for the ball (vanguard, goalie, attacking linebacker) and near it.
     bool IsOnBallDuty();
     void InitWalkData();
     void JiontDataInit();
