@@ -313,6 +313,8 @@ field_play_game() {  # NAME SECONDS LEFT-OPTIONS RIGHT-OPTIONS (each one word, o
         --timeout=$((seconds * 6 + 300))
     # The benchmark's long game shows its progress lines as they come.
     if [ "${FIELD_SHOW_PROGRESS:-0}" = 1 ]; then
+        # The observer's shell may not have opened its file yet.
+        touch "$FIELD_RUN/$name.err"
         tail -n +1 -f --pid="$field_observer_pid" "$FIELD_RUN/$name.err" >&2 &
     fi
     field_observe_wait "$name"
