@@ -1,6 +1,7 @@
 #include "behavior/tactics.h"
 
 #include <cmath>
+#include <cstddef>
 
 Role RoleFromRank(int rank) {
     if (rank == 1) return ROLE_VANGUARD;
@@ -49,33 +50,36 @@ std::string RoleCode(Role role, TTeamIndex side, ReportCondition condition) {
     return "";
 }
 
-FieldPoint LinebackerPost(int number, bool spread) {
-    struct Post {
-        int number;
-        FieldPoint at;
-    };
-    static constexpr Post kPosts[] = {
-        {2, {-7, -3}},   {3, {-5, 0}}, {4, {-6, -1}},    {5, {-7, 1.5}},
-        {6, {-9, -1.5}}, {7, {-6, 1}}, {8, {-8.2, 2.2}}, {9, {-7.2, 2.2}},
-    };
-    // Two lines across our half, no two posts within 1.9 m: 2, 3 and 11 in
-    // front, the others behind, 5 to 10 near their kick-off places.
-    static constexpr Post kSpreadPosts[] = {
-        {2, {-4, 3.5}}, {3, {-5, 0}},     {4, {-6, -1.7}}, {5, {-7.5, 0}},  {6, {-9, -1.5}},
-        {7, {-6, 1.7}}, {8, {-8.2, 2.2}}, {9, {-8, -3.2}}, {10, {-7, 3.8}}, {11, {-4, -3.5}},
-    };
-    FieldPoint at{-7, 0};
-    const auto lookUp = [number, &at](const auto& posts) {
-        for (const Post& post : posts) {
-            if (post.number == number) at = post.at;
-        }
-    };
-    if (spread) {
-        lookUp(kSpreadPosts);
-    } else {
-        lookUp(kPosts);
+namespace {
+
+struct Post {
+    int number;
+    FieldPoint at;
+};
+constexpr Post kPosts[] = {
+    {2, {-7, -3}},   {3, {-5, 0}}, {4, {-6, -1}},    {5, {-7, 1.5}},
+    {6, {-9, -1.5}}, {7, {-6, 1}}, {8, {-8.2, 2.2}}, {9, {-7.2, 2.2}},
+};
+// Two lines across our half, no two posts within 1.9 m: 2, 3 and 11 in
+// front, the others behind, 5 to 10 near their kick-off places.
+constexpr Post kSpreadPosts[] = {
+    {2, {-4, 3.5}}, {3, {-5, 0}},     {4, {-6, -1.7}}, {5, {-7.5, 0}},  {6, {-9, -1.5}},
+    {7, {-6, 1.7}}, {8, {-8.2, 2.2}}, {9, {-8, -3.2}}, {10, {-7, 3.8}}, {11, {-4, -3.5}},
+};
+
+// A number without a post of its own holds in front of the middle of our goal.
+template <std::size_t N>
+FieldPoint PostOf(const Post (&posts)[N], int number) {
+    for (const Post& post : posts) {
+        if (post.number == number) return post.at;
     }
-    return at;
+    return {-7, 0};
+}
+
+}  // namespace
+
+FieldPoint LinebackerPost(int number, bool spread) {
+    return spread ? PostOf(kSpreadPosts, number) : PostOf(kPosts, number);
 }
 
 HorizonMoveDirection SideStepToPost(double myY, double postY, bool toThePost) {

@@ -193,7 +193,7 @@ void MatchObserver::ObserveRobots() {
         robot->seenIn = messages;
         const bool continuing = robot->present;
         const Pose pose = PoseFromMatrix(scene.matrix[seen.torsoNode]);
-        const bool jumped = continuing && std::hypot(pose.x - robot->pose.x, pose.y - robot->pose.y) > kPlacementJump;
+        const bool jumped = continuing && GroundDistance(pose, robot->pose) > kPlacementJump;
         if (continuing) robot->secondsObserved += simTime - robot->lastSeen;
         robot->present = true;
         robot->pose = pose;

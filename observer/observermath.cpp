@@ -56,9 +56,7 @@ void StepOdometer(Odometer& o, double x, double y, bool counting) {
     o.lastY = y;
 }
 
-bool ReachesBall(const Pose& torso, const Pose& ball) {
-    return std::hypot(torso.x - ball.x, torso.y - ball.y) <= kBallReach;
-}
+bool ReachesBall(const Pose& torso, const Pose& ball) { return GroundDistance(torso, ball) <= kBallReach; }
 
 double TurnSpot(double facing, Side side) {
     double turn = std::fmod(facing - 90, 360.0);
