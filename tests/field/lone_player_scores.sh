@@ -22,12 +22,7 @@ solo_try() {  # NAME
         outcome="no goal in $(field_json "$1" .game_time) s of game time"
         return
     fi
-    # When each fall began: the get-ups' ends less their lengths, and for a
-    # robot still down at the end, the end less the time lying since.
-    falls=$(field_json "$1" --argjson goal "$goal" '.game_time as $last | .robots[0] |
-        ([.getups[] | .game_time - .seconds] +
-         (if .lying_at_end then [$last - (.seconds_lying - ([.getups[].seconds] | add // 0))] else [] end))
-        | map(select(. < $goal)) | length')
+    falls=$(field_json "$1" --argjson goal "$goal" '[.robots[0].fall_log[] | select(.game_time < $goal)] | length')
     if [ "$falls" -gt "${FIELD_SOLO_FALLS:-0}" ]; then
         outcome="fell $falls time(s) before its goal at $goal s"
         return
