@@ -57,6 +57,9 @@ struct GetUpScript {
     // The last cycle in which a body found lying on the other side starts
     // the other script (see kSideCheckFirst).
     int sideCheckLast;
+    // From this cycle on, still within the moves, a body lying on the side
+    // the script started from has fallen back (see kLyingBeforeRetry).
+    int fallenBackFrom;
 };
 
 constexpr GetUpRow kFromFrontRows[] = {
@@ -70,13 +73,30 @@ constexpr GetUpRow kFromBackRows[] = {
     {88, &aStandUpForward[6], 9},
     {110, nullptr, 0},
 };
+// The back script once more, for a body that has lain through a try
+// already: at rest, it needs no more than the time its arms take to reach
+// the first frame (a first row of 5 cycles leaves the arms short of it and
+// the torso never comes up). Two robots knocked down side by side on the
+// real server, and one standing 0.3 m beside one on its back, took a second
+// off the repeated tries this way.
+constexpr GetUpRow kFromBackAgainRows[] = {
+    {10, &aStandUpBackward[0], 10},
+    {35, &aStandUpBackward[1], 20},
+    {55, &aStandUpBackward[2], 10},
+    {68, &aStandUpForward[6], 9},
+    {90, nullptr, 0},
+};
 // The front script started on a side rolls the body onto its back as late
 // as its crouch: face up through all its rows, it cannot come up, and the
 // back script takes over at once. The back script, sitting up, leans far
 // forward over its feet, not far from what reads as lying face down; it
-// checks only until its legs start to fold.
-constexpr GetUpScript kFromFront = {kFromFrontRows, std::size(kFromFrontRows), 100, FALL_FORWARD, 75};
-constexpr GetUpScript kFromBack = {kFromBackRows, std::size(kFromBackRows), 130, FALL_BACKWARD, 45};
+// checks only until its legs start to fold. Sitting up, a body that lies
+// on its back again as the crouch begins has fallen back (the real
+// server's tries that came up were never so); the front script, leaning
+// forward through its crouch, counts as down only after its moves.
+constexpr GetUpScript kFromFront = {kFromFrontRows, std::size(kFromFrontRows), 100, FALL_FORWARD, 75, 76};
+constexpr GetUpScript kFromBack = {kFromBackRows, std::size(kFromBackRows), 130, FALL_BACKWARD, 45, 76};
+constexpr GetUpScript kFromBackAgain = {kFromBackAgainRows, std::size(kFromBackAgainRows), 110, FALL_BACKWARD, 35, 56};
 
 // A get-up ends in the first cycle from the settle cycle on in which the body
 // is still (gyro x within 5 degrees per second), and in any case after this
@@ -269,6 +289,7 @@ float SoccerbotBehavior::CrowdPathLength() {
 
 void SoccerbotBehavior::ResetGetUp() {
     lyingCycles = 0;
+    getUpTries = 0;
     isFalling = isFallen = false;
     getUpFromFront = getUpFromBack = false;
     getUpStart = true;
@@ -313,13 +334,14 @@ void RestartGetUp(bool& running, SoccerbotBehavior& b) {
     b.standUpTimer.ClearCounter();
 }
 
-// A body still down after the moves of its script has not come up: the
-// get-up starts again at once, from the side the body lies on now, rather
-// than wait out the settle time and walk off lying. True when it restarts.
-bool StillDown(int k, bool& running, SoccerbotBehavior& b) {
-    const BodyPose pose = wm.GetMyBodyPose();
-    b.lyingCycles = IsLying(pose) ? b.lyingCycles + 1 : 0;
-    if (b.lyingCycles < kLyingBeforeRetry && !(IsLying(pose) && k > kLastGetUpCycle)) return false;
+// A body still down after the moves of its script (or `lying` as it fell
+// back during them) has not come up: the get-up starts again at once, from
+// the side the body lies on now, rather than wait out the settle time and
+// walk off lying. True when it restarts.
+bool StillDown(int k, bool lying, bool& running, SoccerbotBehavior& b) {
+    b.lyingCycles = lying ? b.lyingCycles + 1 : 0;
+    if (b.lyingCycles < kLyingBeforeRetry && !(lying && k > kLastGetUpCycle)) return false;
+    ++b.getUpTries;
     RestartGetUp(running, b);
     return true;
 }
@@ -346,21 +368,26 @@ std::string RunGetUp(const GetUpScript& script, bool& running, SoccerbotBehavior
     for (std::size_t i = 0; i < script.rowCount; ++i) {
         const GetUpRow& row = script.rows[i];
         if (k > row.lastCycle) continue;
-        if (row.frame) return readData.ReadData_Count(*row.frame, row.count);
+        if (row.frame) {
+            const bool fallenBack = IsLying(now) && GetUpSide(now, script.side) == script.side;
+            if (b.keepOnFeet && k >= script.fallenBackFrom && StillDown(k, fallenBack, running, b)) {
+                return b.Stance();
+            }
+            return readData.ReadData_Count(*row.frame, row.count);
+        }
         // The joints held still after the last move: a body that lies there
         // has fallen back already.
-        if (b.keepOnFeet && StillDown(k, running, b)) return b.Stance();
+        if (b.keepOnFeet && StillDown(k, IsLying(now), running, b)) return b.Stance();
         return readData.AllStop();
     }
     const GYRSensor gyro = messageParser.GetGYR();
     const bool quiet = std::fabs(gyro.x) <= kQuietGyro;
     bool done = (quiet && k >= script.settleCycle) || k > kLastGetUpCycle;
     if (b.keepOnFeet) {
-        if (StillDown(k, running, b)) return b.Stance();
+        if (StillDown(k, IsLying(now), running, b)) return b.Stance();
         // Walk on only from a body that is upright and still about both
         // horizontal axes.
-        const BodyPose pose = wm.GetMyBodyPose();
-        const bool steady = quiet && std::fabs(gyro.y) <= kQuietGyro && pose != POSE_LEANING;
+        const bool steady = quiet && std::fabs(gyro.y) <= kQuietGyro && now != POSE_LEANING;
         done = (steady && k >= script.settleCycle) || k > kLastGetUpCycle;
     }
     if (done) {
@@ -377,4 +404,7 @@ std::string RunGetUp(const GetUpScript& script, bool& running, SoccerbotBehavior
 
 std::string SoccerbotBehavior::StandUpFromFront() { return RunGetUp(kFromFront, getUpFromFront, *this); }
 
-std::string SoccerbotBehavior::StandUpFromBack() { return RunGetUp(kFromBack, getUpFromBack, *this); }
+std::string SoccerbotBehavior::StandUpFromBack() {
+    const bool again = keepOnFeet && IsBodyAtRestForGetUp(getUpTries);
+    return RunGetUp(again ? kFromBackAgain : kFromBack, getUpFromBack, *this);
+}

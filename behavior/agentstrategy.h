@@ -74,6 +74,7 @@ public:
     bool keepOnFeet = true;
     CrowdAdvice crowdAdvice;  // decided at the start of every step
     int lyingCycles = 0;      // cycles after the last move of a get-up spent lying
+    int getUpTries = 0;       // tries since the fall that left the body lying still
 
     // Fields not set by the constructor start at zero, as a global's would.
     bool isFalling = false;

@@ -64,3 +64,5 @@ int GetUpSide(BodyPose pose, int fallDirection) {
         default: return fallDirection;
     }
 }
+
+bool IsBodyAtRestForGetUp(int triesBefore) { return triesBefore > 0; }

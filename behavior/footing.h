@@ -32,3 +32,8 @@ NearbyRobots TeammatesOnly(const NearbyRobots& nearby);
 // `fallDirection`, the foot-pressure guess, stands. A get-up that leaves
 // the body down is tried again from the pose it ends in.
 int GetUpSide(BodyPose pose, int fallDirection);
+
+// A body that has lain through `triesBefore` get-up tries since its fall:
+// with one or more behind it, it lies at rest already and the get-up need
+// not wait for it to settle first.
+bool IsBodyAtRestForGetUp(int triesBefore);

@@ -10,6 +10,8 @@
 
 #include "behavior/agentstrategy.h"
 #include "behavior/footing.h"
+#include "motion/motiontables.h"
+#include "motion/readdata.h"
 #include "support/behavior_scene.h"
 #include "tests/support/motion_support.h"
 
@@ -66,6 +68,14 @@ TEST(GetUpSide, ByThePoseAndWithoutAReadingByTheFootPressureGuess) {
         {POSE_UPRIGHT, FALL_FORWARD, FALL_FORWARD},
     };
     for (const auto& c : cases) EXPECT_EQ(GetUpSide(c.pose, c.fallDirection), c.side) << c.pose;
+}
+
+TEST(GetUpRest, OnlyATryThatLeftTheBodyLyingStillPutsItAtRest) {
+    const struct {
+        int triesBefore;
+        bool atRest;
+    } cases[] = {{0, false}, {1, true}, {2, true}, {7, true}, {-1, false}};
+    for (const auto& c : cases) EXPECT_EQ(IsBodyAtRestForGetUp(c.triesBefore), c.atRest) << c.triesBefore;
 }
 
 // A vanguard walking at a ball 3 m ahead, a new step about to start.
@@ -266,10 +276,11 @@ TEST_F(PoseGetUp, FaceDownTakesTheFrontScriptWhateverTheFeetSay) {
 TEST_F(PoseGetUp, StillDownAfterTheScriptItStartsAgainFromTheSideItLiesOn) {
     wm.myFallDirection = FALL_BACKWARD;
     Lie(0, 9.79, 0.61);
-    // The back script's moves end at cycle 88, its joints then held still;
-    // ten cycles lying later the get-up starts again instead of waiting for
-    // the settle cycle.
-    EXPECT_EQ(RunUntil(Restarted), 98);
+    // The back script's crouch begins at cycle 76: lying on its back from
+    // there on the body has fallen back, and ten cycles later the get-up
+    // starts again instead of finishing the moves and waiting for the
+    // settle cycle.
+    EXPECT_EQ(RunUntil(Restarted), 85);
     EXPECT_FALSE(behavior.getUpFromBack);
     // It rolled onto its front meanwhile: the next try is the front script.
     Lie(0, -9.7, 1);
@@ -308,6 +319,46 @@ TEST_F(PoseGetUp, FromASideTheFrontScriptRollsItOverAndTheBackScriptTakesOver) {
         behavior.StandUp();
         EXPECT_TRUE(behavior.getUpFromBack) << c.name;
         EXPECT_EQ(behavior.motionCycle, 1) << c.name;
+    }
+}
+
+TEST_F(PoseGetUp, OnItsBackAgainTheBodyAtRestSkipsTheSettleOfTheFirstTry) {
+    // Each try on the back: the frame its 11th call aims the right shoulder
+    // at (the body measures 0 everywhere, so the planned change is the
+    // angle), and the call at which the body, still on its back, tries
+    // again. The first try holds the arms forward for 30 cycles and
+    // crouches from cycle 76; a try after one that left the body lying
+    // props the torso up from cycle 11 and crouches from 56.
+    const struct {
+        bool baseline;
+        bool newFall;  // the robot stood up and fell again before this try
+        float shoulderAt11;
+        int restartedAt;
+    } tries[] = {
+        {false, false, aStandUpBackward[0].slot[AS_RAJ1], 85},
+        {false, false, aStandUpBackward[1].slot[AS_RAJ1], 65},
+        {false, false, aStandUpBackward[1].slot[AS_RAJ1], 65},
+        {false, true, aStandUpBackward[0].slot[AS_RAJ1], 85},
+        // The baseline never starts again: its first try runs to the end.
+        {true, true, aStandUpBackward[0].slot[AS_RAJ1], 0},
+    };
+    wm.myFallDirection = FALL_BACKWARD;
+    Lie(0, 9.79, 0.61);
+    for (const auto& t : tries) {
+        if (t.newFall) {
+            behavior.ResetGetUp();
+            behavior.isFallen = true;
+        }
+        behavior.keepOnFeet = !t.baseline;
+        int restarted = 0;
+        for (int k = 1; k <= 200 && !restarted; ++k) {
+            behavior.StandUp();
+            if (k == 11) {
+                EXPECT_FLOAT_EQ(readData.frameDelta[JID_RARM_1], t.shoulderAt11) << t.restartedAt;
+            }
+            if (Restarted()) restarted = k;
+        }
+        EXPECT_EQ(restarted, t.restartedAt) << t.shoulderAt11;
     }
 }
 
