@@ -142,10 +142,12 @@ std::string SoccerbotBehavior::Play() {
         case PM_WE_SCORED:
         case PM_THEY_SCORED: {
             // Stoppage: everyone starts play again from clean state; the first
-            // stoppage cycle after walking places the robot.
+            // stoppage cycle after walking places the robot, and so does any
+            // cycle of the pause after a goal in which it lies.
             ResetWalkAndStrategyData();
             std::string text;
-            if (needBeam || !SameField(beamedField, wm.GetFieldSize())) {
+            const bool standAgain = keepOnFeet && IsPlacedUprightAgain(mode, wm.GetMyBodyPose());
+            if (needBeam || standAgain || !SameField(beamedField, wm.GetFieldSize())) {
                 text = SetBeamCoordinate();
                 needBeam = false;
             }

@@ -66,3 +66,7 @@ int GetUpSide(BodyPose pose, int fallDirection) {
 }
 
 bool IsBodyAtRestForGetUp(int triesBefore) { return triesBefore > 0; }
+
+bool IsPlacedUprightAgain(int playMode, BodyPose pose) {
+    return (playMode == PM_WE_SCORED || playMode == PM_THEY_SCORED) && IsLying(pose);
+}

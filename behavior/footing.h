@@ -37,3 +37,10 @@ int GetUpSide(BodyPose pose, int fallDirection);
 // with one or more behind it, it lies at rest already and the get-up need
 // not wait for it to settle first.
 bool IsBodyAtRestForGetUp(int triesBefore);
+
+// In the pause after a goal (`playMode` PM_WE_SCORED or PM_THEY_SCORED) a
+// robot may place itself, and the server's placement sets the torso
+// upright: a body lying there is placed again rather than lie through the
+// pause (several seconds on 0.6.5) and get up only once play resumes.
+// Before the kick-off the robots hold still whatever happens to them.
+bool IsPlacedUprightAgain(int playMode, BodyPose pose);

@@ -362,6 +362,46 @@ TEST_F(PoseGetUp, OnItsBackAgainTheBodyAtRestSkipsTheSettleOfTheFirstTry) {
     }
 }
 
+TEST(GoalPause, ABodyLyingInThePauseAfterAGoalIsPlacedUprightAgain) {
+    const struct {
+        int mode;
+        BodyPose pose;
+        bool placed;
+    } cases[] = {
+        {PM_THEY_SCORED, POSE_ON_BACK, true},    {PM_WE_SCORED, POSE_ON_FRONT, true},
+        {PM_WE_SCORED, POSE_ON_LEFT_SIDE, true}, {PM_THEY_SCORED, POSE_ON_RIGHT_SIDE, true},
+        {PM_THEY_SCORED, POSE_UPRIGHT, false},   {PM_WE_SCORED, POSE_LEANING, false},
+        {PM_THEY_SCORED, POSE_UNKNOWN, false},   {PM_BEFORE_KICK_OFF, POSE_ON_BACK, false},
+        {PM_PLAY_ON, POSE_ON_BACK, false},       {PM_THEIR_KICK_OFF, POSE_ON_FRONT, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsPlacedUprightAgain(c.mode, c.pose), c.placed) << c.mode << " " << c.pose;
+}
+
+TEST(GoalPause, ThePlayerPlacesItselfWhileItLiesAndNotOnceUpright) {
+    const struct {
+        const char* name;
+        bool baseline;
+        TPlayMode mode;
+        double y, z;  // the accelerometer's reading: lying on the back or upright
+        bool beam;
+    } cases[] = {
+        {"lying after a goal", false, PM_THEY_SCORED, 9.79, 0.61, true},
+        {"upright after a goal", false, PM_WE_SCORED, 0, 9.81, false},
+        {"lying after a goal, baseline", true, PM_THEY_SCORED, 9.79, 0.61, false},
+        {"lying before the kick-off", false, PM_BEFORE_KICK_OFF, 9.79, 0.61, false},
+    };
+    for (const auto& c : cases) {
+        BehaviorScene scene;
+        behavior.keepOnFeet = !c.baseline;
+        behavior.needBeam = false;
+        behavior.beamedField = wm.GetFieldSize();
+        wm.gameMode = c.mode;
+        wm.accAverage = Vector3(0, c.y, c.z);
+        const std::string text = behavior.Play();
+        EXPECT_EQ(text.rfind("(beam ", 0) == 0, c.beam) << c.name << ": " << text;
+    }
+}
+
 TEST_F(PoseGetUp, SittingUpTheBackScriptDoesNotTakeItsLeanForLyingFaceDown) {
     wm.myFallDirection = FALL_BACKWARD;
     Lie(0, 9.79, 0.61);
