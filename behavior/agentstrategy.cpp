@@ -113,8 +113,13 @@ constexpr int kSideCheckFirst = 25;
 // How far past the ball (metres) a robot still stands in the vanguard's way.
 constexpr float kBeyondTheBall = 0.3f;
 // Within this distance of the ball (metres) the robot going for it ignores
-// the robots around it.
+// the robots around it; with the ball in our half from farther, where making
+// way let the opponents bring it to our goal.
 constexpr float kBallDutyDistance = 1.0f;
+constexpr float kBallDutyDistanceInOurHalf = 2.0f;
+// Within this distance of the ball (metres) teammates take turns at holding
+// for each other (see ToHoldForAtTheBall).
+constexpr float kHoldTurnsNearTheBall = 2.0f;
 }  // namespace
 
 SoccerbotBehavior::SoccerbotBehavior() {
@@ -212,9 +217,16 @@ std::string SoccerbotBehavior::VekWalk() {
     // opponents around it, while two of ours must not walk into each other.
     NearbyRobots around;
     if (keepOnFeet) around = IsOnBallDuty() ? TeammatesOnly(wm.GetNearbyRobots()) : wm.GetNearbyRobots();
+    // A robot down close in front: back away from it, slowly, so that it
+    // has the room to get up; the role's walk takes over again once it is up
+    // or out of reach.
+    const bool givingRoom = keepOnFeet && IsGivingRoom(around);
+    WalkDirection direction = givingRoom ? WALK_BACKWARD : walkDirection;
     // A robot at arm's length: stepping on tangles the legs. Hold the stance
     // until it has gone, then start the walk afresh from the pose held.
-    if (keepOnFeet && IsTooCloseToWalk(around, walkDirection)) {
+    const bool nearTheBall = wm.CanSeeTheBall() && wm.GetMyDistanceToBall() < kHoldTurnsNearTheBall;
+    const NearbyRobots holdFor = nearTheBall ? ToHoldForAtTheBall(around, wm.GetMyNumber()) : around;
+    if (keepOnFeet && IsTooCloseToWalk(holdFor, direction)) {
         needInitWalk = true;
         return Stance();
     }
@@ -235,12 +247,16 @@ std::string SoccerbotBehavior::VekWalk() {
     HorizonMoveDirection side = horizonMoveDirection;
     if (keepOnFeet) {
         if (restart || generalWalker.IsChangeSwingLeg()) {
-            crowdAdvice = AdviseAboutCrowd(around, walkDirection, CrowdPathLength());
+            crowdAdvice = AdviseAboutCrowd(around, direction, CrowdPathLength());
         }
         if (crowdAdvice.slowDown) speed = SLOW_DOWN;
         if (crowdAdvice.sideStep != SIDE_STEP_NONE) side = crowdAdvice.sideStep;
     }
-    generalWalker.CreateWalkingGait(walkDirection, speed, turnAngle, side);
+    if (givingRoom) {
+        speed = SLOW_DOWN;
+        side = SIDE_STEP_NONE;
+    }
+    generalWalker.CreateWalkingGait(direction, speed, turnAngle, side);
     const GeneralWalk& gait = generalWalker;
     return handleBall.ReadDataD(
         aStartWalk[0], gait.GetRightStepLength(), gait.GetRightStepHeight(), gait.GetLeftStepLength(),
@@ -280,7 +296,8 @@ bool SoccerbotBehavior::IsOnBallDuty() {
     // more often than by taking the ball on (games on 0.6.5).
     const bool goesForTheBall =
         myRole == ROLE_VANGUARD || myRole == ROLE_GOALIE || (myRole == ROLE_LINEBACKER && linebackerAttacking);
-    return goesForTheBall && wm.CanSeeTheBall() && wm.GetMyDistanceToBall() < kBallDutyDistance;
+    const float reach = wm.GetBallCoordinate().x() < 0 ? kBallDutyDistanceInOurHalf : kBallDutyDistance;
+    return goesForTheBall && wm.CanSeeTheBall() && wm.GetMyDistanceToBall() < reach;
 }
 
 float SoccerbotBehavior::CrowdPathLength() {

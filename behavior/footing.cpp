@@ -15,6 +15,11 @@ constexpr float kPassDistance = 0.9f;
 constexpr float kPassCone = 30;
 // Nearer than this the two bodies touch at the next step or two.
 constexpr float kHoldDistance = 0.35f;
+// A robot down within this distance in front (either side of straight ahead
+// up to the shoulders) is given room: from 0.4 m the back get-up came up at
+// its first try in scenes on 0.6.5.
+constexpr float kGiveRoomDistance = 0.5f;
+constexpr float kGiveRoomCone = 90;
 
 }  // namespace
 
@@ -39,7 +44,15 @@ CrowdAdvice AdviseAboutCrowd(const NearbyRobots& nearby, WalkDirection direction
 bool IsTooCloseToWalk(const NearbyRobots& nearby, WalkDirection direction) {
     if (direction != WALK_FORWARD) return false;
     for (int i = 0; i < nearby.count && i < NearbyRobots::kCapacity; ++i) {
-        if (nearby.robots[i].distance < kHoldDistance) return true;
+        if (!nearby.robots[i].down && nearby.robots[i].distance < kHoldDistance) return true;
+    }
+    return false;
+}
+
+bool IsGivingRoom(const NearbyRobots& nearby) {
+    for (int i = 0; i < nearby.count && i < NearbyRobots::kCapacity; ++i) {
+        const NearbyRobot& r = nearby.robots[i];
+        if (r.down && r.distance < kGiveRoomDistance && std::fabs(r.bearing) < kGiveRoomCone) return true;
     }
     return false;
 }
@@ -50,6 +63,16 @@ NearbyRobots TeammatesOnly(const NearbyRobots& nearby) {
         if (nearby.robots[i].teammate) mates.robots[mates.count++] = nearby.robots[i];
     }
     return mates;
+}
+
+NearbyRobots ToHoldForAtTheBall(const NearbyRobots& nearby, int myNumber) {
+    NearbyRobots kept;
+    for (int i = 0; i < nearby.count && i < NearbyRobots::kCapacity; ++i) {
+        const NearbyRobot& r = nearby.robots[i];
+        if (r.teammate && r.number > myNumber) continue;
+        kept.robots[kept.count++] = r;
+    }
+    return kept;
 }
 
 int GetUpSide(BodyPose pose, int fallDirection) {

@@ -20,11 +20,24 @@ struct CrowdAdvice {
 CrowdAdvice AdviseAboutCrowd(const NearbyRobots& nearby, WalkDirection direction, float pathLength);
 
 // A robot in view at arm's length, whatever its bearing: too close to take
-// another step forward. Walking backwards takes the robot away from it.
+// another step forward. Walking backwards takes the robot away from it. A
+// robot down does not count: it will not walk into ours, and ours holding
+// beside it takes the room its get-up needs.
 bool IsTooCloseToWalk(const NearbyRobots& nearby, WalkDirection direction);
+
+// A robot down (lying, or crouched getting up) close in front: the walk
+// backs away from it. The get-up from the back sits up into a wide crouch
+// that a robot standing within about 0.35 m blocks try after try.
+bool IsGivingRoom(const NearbyRobots& nearby);
 
 // The teammates among the robots in view.
 NearbyRobots TeammatesOnly(const NearbyRobots& nearby);
+
+// The robots that robot `myNumber` holds its stance for near the ball: two
+// teammates at arm's length there would each hold for the other while the
+// opponents take the ball, so of the two only the higher number holds. The
+// opponents and a teammate of unknown number stay.
+NearbyRobots ToHoldForAtTheBall(const NearbyRobots& nearby, int myNumber);
 
 // The get-up for a body lying as `pose`: the front script face down and on
 // a side (its arms roll the body onto the back, and the get-up switches to

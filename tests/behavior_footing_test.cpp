@@ -146,6 +146,25 @@ TEST(CrowdHold, ARobotAtArmsLengthInAnyDirectionInView) {
     EXPECT_FALSE(IsTooCloseToWalk(Robots({{0, 0.3f, true}}), WALK_BACKWARD));
 }
 
+TEST(CrowdHold, ARobotDownIsGivenRoomInFrontAndNeverHeldBeside) {
+    const struct {
+        const char* name;
+        NearbyRobots nearby;
+        bool holds, givesRoom;
+    } cases[] = {
+        {"down, close ahead", Robots({{0, 0.3f, true, true}}), false, true},
+        {"down, close to the side in front", Robots({{80, 0.45f, false, true}}), false, true},
+        {"down, close behind", Robots({{-120, 0.2f, true, true}}), false, false},
+        {"down, farther ahead", Robots({{0, 0.55f, false, true}}), false, false},
+        {"standing, close ahead", Robots({{0, 0.3f, true, false}}), true, false},
+        {"one of each", Robots({{170, 0.3f, false, false}, {10, 0.4f, true, true}}), true, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsTooCloseToWalk(c.nearby, WALK_FORWARD), c.holds) << c.name;
+        EXPECT_EQ(IsGivingRoom(c.nearby), c.givesRoom) << c.name;
+    }
+}
+
 TEST(CrowdHold, TeammatesOnlyKeepsThemInOrder) {
     const NearbyRobots mates = TeammatesOnly(Robots({{1, 1, true}, {2, 2, false}, {3, 3, true}}));
     ASSERT_EQ(mates.count, 2);
@@ -194,6 +213,90 @@ TEST_F(CrowdWalk, GoingForABallCloseByItIgnoresTheRobotsAround) {
         messageParser.opponentVisionMap.clear();
         scene.SeeTeammate(4, 0.2f, 10);
         EXPECT_EQ(behavior.VekWalk() == behavior.Stance(), !c.baseline) << c.name;
+    }
+}
+
+TEST_F(CrowdWalk, WithTheBallInOurHalfTheOneGoingForItTakesItOnFromFarther) {
+    const struct {
+        const char* name;
+        float ballX;
+        bool holds;
+    } cases[] = {
+        {"ball 1.5 m away in our half", -2, false},
+        {"ball 1.5 m away in their half", 2, true},
+    };
+    for (const auto& c : cases) {
+        BehaviorScene scene;
+        scene.SeeBall(1.5f, 0);
+        wm.ballCoordinate = Vector3(c.ballX, 0, 0);
+        behavior.myRole = ROLE_VANGUARD;
+        SeeOpponent(0.2f, 10);
+        EXPECT_EQ(behavior.VekWalk() == behavior.Stance(), c.holds) << c.name;
+    }
+}
+
+TEST(CrowdHold, AtTheBallATeammateHoldsOnlyForTheLowerNumbers) {
+    const NearbyRobots kept = ToHoldForAtTheBall(
+        Robots({{1, 0.2f, true, false, 9}, {2, 0.2f, true, false, 5}, {3, 0.2f, false, false, 9}, {4, 0.2f, true}}), 7);
+    ASSERT_EQ(kept.count, 3);
+    EXPECT_FLOAT_EQ(kept.robots[0].bearing, 2);
+    EXPECT_FLOAT_EQ(kept.robots[1].bearing, 3);
+    EXPECT_FLOAT_EQ(kept.robots[2].bearing, 4);
+}
+
+TEST_F(CrowdWalk, NearTheBallOfTwoTeammatesAtArmsLengthOnlyTheHigherNumberHolds) {
+    const struct {
+        const char* name;
+        int mate;
+        float ballDistance;
+        bool holds;
+    } cases[] = {
+        {"ball close, the higher number beside", 8, 1, false},
+        {"ball close, the lower number beside", 6, 1, true},
+        {"ball far, the higher number beside", 8, 3, true},
+    };
+    for (const auto& c : cases) {
+        BehaviorScene scene;
+        scene.SeeBall(c.ballDistance, 0);
+        behavior.myRole = ROLE_VICE_VANGUARD_1;
+        scene.SeeTeammate(c.mate, 0.2f, -60);
+        EXPECT_EQ(behavior.VekWalk() == behavior.Stance(), c.holds) << c.name;
+    }
+}
+
+TEST_F(CrowdWalk, ItBacksAwaySlowlyFromARobotLyingInFront) {
+    const struct {
+        const char* name;
+        float bearing;
+        bool baseline;
+        WalkDirection direction;
+    } cases[] = {
+        {"lying in front", 20, false, WALK_BACKWARD},
+        {"lying behind", 160, false, WALK_FORWARD},
+        {"lying in front, baseline", 20, true, WALK_FORWARD},
+    };
+    for (const auto& c : cases) {
+        BehaviorScene scene;
+        scene.SeeBall(3, 0);
+        scene.NewStep();
+        behavior.myRole = ROLE_VICE_VANGUARD_1;
+        behavior.keepOnFeet = !c.baseline;
+        behavior.speedStrategy = SPEED_UP;
+        // Head and feet on the ground 0.3 m away.
+        PlayerVisionInfo mate;
+        mate.team = "KVTN";
+        mate.id = 4;
+        mate.head = BehaviorScene::Reading(0.45f, c.bearing);
+        mate.head.phi = -48;
+        mate.lfoot = BehaviorScene::Reading(0.4f, c.bearing);
+        mate.lfoot.phi = -52;
+        messageParser.teammateVisionMap[VO_TEAMMATE_4] = mate;
+        EXPECT_NE(behavior.VekWalk(), behavior.Stance()) << c.name;
+        EXPECT_EQ(generalWalker.requestedDirection, c.direction) << c.name;
+        EXPECT_EQ(behavior.walkDirection, WALK_FORWARD) << c.name;
+        if (c.direction == WALK_BACKWARD) {
+            EXPECT_EQ(generalWalker.speedMode, SLOW_DOWN) << c.name;
+        }
     }
 }
 

@@ -93,6 +93,40 @@ TEST(SeenRobot, BearingsComeBackIntoHalfATurn) {
     EXPECT_FLOAT_EQ(r.bearing, -160);
 }
 
+TEST(SeenRobot, DownWhenItsHeadIsHardlyAboveItsFeet) {
+    const VisionSense none{};
+    const struct {
+        const char* name;
+        VisionSense head, rfoot, lfoot;
+        float tilt;
+        bool down;
+    } cases[] = {
+        // Recorded on 0.6.5: a teammate standing 1 m away, the camera level.
+        {"standing, recorded", Part(1.00f, 45.19f, 0.39f), Part(1.08f, 46.28f, -29.00f), Part(1.15f, 42.10f, -26.85f),
+         0, false},
+        {"lying 0.6 m away", Part(0.62f, 10, -48), Part(0.70f, 30, -44), none, 0, true},
+        {"lying, the camera looking down", Part(0.62f, 10, -18), none, Part(0.70f, 30, -14), -30, true},
+        {"standing close, the camera looking down", Part(0.35f, 0, 30), Part(0.62f, 0, -26), none, -30, false},
+        {"crouched in a get-up", Part(0.55f, 0, -33), Part(0.70f, 0, -44), none, 0, true},
+        {"a leg raised above the head", Part(0.60f, 0, -47), Part(0.60f, 0, -40), none, 0, true},
+        {"only the head in view", Part(0.60f, 0, -47), none, none, 0, false},
+        {"only the feet in view", none, Part(0.70f, 30, -44), Part(0.70f, 30, -44), 0, false},
+        {"head unusable", Part(kNaN, 0, -47), Part(0.70f, 30, -44), none, 0, false},
+        {"foot unusable", Part(0.62f, 10, -48), Part(kInf, 30, -44), none, 0, false},
+    };
+    for (const auto& c : cases) {
+        PlayerVisionInfo seen;
+        seen.head = c.head;
+        seen.rfoot = c.rfoot;
+        seen.lfoot = c.lfoot;
+        EXPECT_EQ(IsSeenRobotDown(seen, c.tilt), c.down) << c.name;
+        NearbyRobot r;
+        if (PlaceSeenRobot(seen, 0, c.tilt, r)) {
+            EXPECT_EQ(r.down, c.down) << c.name;
+        }
+    }
+}
+
 class Accelerometer : public ::testing::Test {
 protected:
     void SetUp() override {

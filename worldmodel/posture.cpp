@@ -1,6 +1,7 @@
 #include "worldmodel/posture.h"
 
 #include <cmath>
+#include <limits>
 
 #include "worldmodel/worldmodel.h"
 
@@ -15,6 +16,17 @@ constexpr double kLyingShare = 0.5;
 
 // Anything farther than the field's diagonal is a misreading.
 constexpr float kFarthestSighting = 40;
+// Head above the feet, metres: a standing NAO shows about 0.5 (recorded on
+// 0.6.5 at 1 m: head 0.39 degrees, feet 29 degrees below the level), the
+// crouch of a get-up 0.2 to 0.3 (scenes on 0.6.5), a body on the ground under 0.1.
+constexpr float kDownHeadAboveFeet = 0.25f;
+
+// Height of a seen part relative to the camera, metres; NaN when unusable.
+float HeightSeen(const VisionSense& part, float tilt) {
+    if (!part.isValid || !(part.distance >= 0) || part.distance > kFarthestSighting)
+        return std::numeric_limits<float>::quiet_NaN();
+    return part.distance * std::sin(WorldModel::ConvertAngleIntoRadian(tilt + part.phi));
+}
 
 }  // namespace
 
@@ -44,5 +56,19 @@ bool PlaceSeenRobot(const PlayerVisionInfo& seen, float pan, float tilt, NearbyR
         out.bearing = bearing > 180 ? bearing - 360 : bearing < -180 ? bearing + 360 : bearing;
         found = true;
     }
+    if (found) {
+        out.down = IsSeenRobotDown(seen, tilt);
+        out.number = seen.id;
+    }
     return found;
+}
+
+bool IsSeenRobotDown(const PlayerVisionInfo& seen, float tilt) {
+    const float head = HeightSeen(seen.head, tilt);
+    if (!std::isfinite(head)) return false;
+    for (const VisionSense* foot : {&seen.rfoot, &seen.lfoot}) {
+        const float feet = HeightSeen(*foot, tilt);
+        if (std::isfinite(feet) && head - feet < kDownHeadAboveFeet) return true;
+    }
+    return false;
 }

@@ -36,6 +36,8 @@ struct NearbyRobot {
     float bearing = 0;
     float distance = 0;
     bool teammate = false;
+    bool down = false;  // lying, or crouched in a get-up (see IsSeenRobotDown)
+    int number = 0;     // its uniform number as seen, 0 when unknown
 };
 
 // Every robot of the last image, teammates and opponents.
@@ -49,3 +51,9 @@ struct NearbyRobots {
 // position, for a camera panned by `pan` and tilted by `tilt` (degrees).
 // False when no part gives a finite, plausible position.
 bool PlaceSeenRobot(const PlayerVisionInfo& seen, float pan, float tilt, NearbyRobot& out);
+
+// A robot whose head the camera sees hardly higher than its feet: it lies on
+// the ground or is crouched in the middle of a get-up. A standing NAO's head
+// is about half a metre above its feet. False unless the head and a foot are
+// both in view with usable readings.
+bool IsSeenRobotDown(const PlayerVisionInfo& seen, float tilt);
