@@ -21,6 +21,16 @@ constexpr float kHoldDistance = 0.35f;
 constexpr float kGiveRoomDistance = 0.5f;
 constexpr float kGiveRoomCone = 90;
 
+// The robots of `nearby` for which `keep` holds, in their order.
+template <class Keep>
+NearbyRobots KeptIf(const NearbyRobots& nearby, Keep keep) {
+    NearbyRobots kept;
+    for (int i = 0; i < nearby.count && i < NearbyRobots::kCapacity; ++i) {
+        if (keep(nearby.robots[i])) kept.robots[kept.count++] = nearby.robots[i];
+    }
+    return kept;
+}
+
 }  // namespace
 
 CrowdAdvice AdviseAboutCrowd(const NearbyRobots& nearby, WalkDirection direction, float pathLength) {
@@ -58,21 +68,11 @@ bool IsGivingRoom(const NearbyRobots& nearby) {
 }
 
 NearbyRobots TeammatesOnly(const NearbyRobots& nearby) {
-    NearbyRobots mates;
-    for (int i = 0; i < nearby.count && i < NearbyRobots::kCapacity; ++i) {
-        if (nearby.robots[i].teammate) mates.robots[mates.count++] = nearby.robots[i];
-    }
-    return mates;
+    return KeptIf(nearby, [](const NearbyRobot& r) { return r.teammate; });
 }
 
 NearbyRobots ToHoldForAtTheBall(const NearbyRobots& nearby, int myNumber) {
-    NearbyRobots kept;
-    for (int i = 0; i < nearby.count && i < NearbyRobots::kCapacity; ++i) {
-        const NearbyRobot& r = nearby.robots[i];
-        if (r.teammate && r.number > myNumber) continue;
-        kept.robots[kept.count++] = r;
-    }
-    return kept;
+    return KeptIf(nearby, [myNumber](const NearbyRobot& r) { return !r.teammate || r.number <= myNumber; });
 }
 
 int GetUpSide(BodyPose pose, int fallDirection) {
