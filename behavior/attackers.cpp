@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "behavior/agentstrategy.h"
+#include "behavior/footing.h"
 #include "behavior/tactics.h"
 #include "effectors/messageprocessing.h"
 #include "effectors/teamtalk.h"
@@ -29,10 +30,12 @@ BandPlace PlaceInBand(float d, DistanceBand band) {
     return BAND_INSIDE;
 }
 
-// Back off below the band, close in above it, mark time inside.
+// Back off below the band, close in above it, mark time inside. With opponents
+// about, below the band too (see AreOpponentsAbout).
 void KeepInBand(SoccerbotBehavior& b, BandPlace place) {
-    b.speedStrategy = place == BAND_INSIDE ? SLOW_DOWN : SPEED_UP;
-    b.walkDirection = place == BAND_BELOW ? WALK_BACKWARD : WALK_FORWARD;
+    const bool backOff = place == BAND_BELOW && !(b.keepOnFeet && AreOpponentsAbout(wm.GetNearbyRobots()));
+    b.speedStrategy = place == BAND_ABOVE || backOff ? SPEED_UP : SLOW_DOWN;
+    b.walkDirection = backOff ? WALK_BACKWARD : WALK_FORWARD;
 }
 
 // A supporter turns to the ball it sees; without it, it searches and keeps

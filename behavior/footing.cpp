@@ -21,6 +21,10 @@ constexpr float kHoldDistance = 0.35f;
 constexpr float kGiveRoomDistance = 0.5f;
 constexpr float kGiveRoomCone = 90;
 
+// Opponents in view within this distance (metres) are about: a supporter's
+// band ends 2.6 m from the ball.
+constexpr float kOpponentsAboutDistance = 3.0f;
+
 // The robots of `nearby` for which `keep` holds, in their order.
 template <class Keep>
 NearbyRobots KeptIf(const NearbyRobots& nearby, Keep keep) {
@@ -29,6 +33,15 @@ NearbyRobots KeptIf(const NearbyRobots& nearby, Keep keep) {
         if (keep(nearby.robots[i])) kept.robots[kept.count++] = nearby.robots[i];
     }
     return kept;
+}
+
+// Whether `test` holds for one of the robots of `nearby`.
+template <class Test>
+bool AnyOf(const NearbyRobots& nearby, Test test) {
+    for (int i = 0; i < nearby.count && i < NearbyRobots::kCapacity; ++i) {
+        if (test(nearby.robots[i])) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -53,18 +66,17 @@ CrowdAdvice AdviseAboutCrowd(const NearbyRobots& nearby, WalkDirection direction
 
 bool IsTooCloseToWalk(const NearbyRobots& nearby, WalkDirection direction) {
     if (direction != WALK_FORWARD) return false;
-    for (int i = 0; i < nearby.count && i < NearbyRobots::kCapacity; ++i) {
-        if (!nearby.robots[i].down && nearby.robots[i].distance < kHoldDistance) return true;
-    }
-    return false;
+    return AnyOf(nearby, [](const NearbyRobot& r) { return !r.down && r.distance < kHoldDistance; });
 }
 
 bool IsGivingRoom(const NearbyRobots& nearby) {
-    for (int i = 0; i < nearby.count && i < NearbyRobots::kCapacity; ++i) {
-        const NearbyRobot& r = nearby.robots[i];
-        if (r.down && r.distance < kGiveRoomDistance && std::fabs(r.bearing) < kGiveRoomCone) return true;
-    }
-    return false;
+    return AnyOf(nearby, [](const NearbyRobot& r) {
+        return r.down && r.distance < kGiveRoomDistance && std::fabs(r.bearing) < kGiveRoomCone;
+    });
+}
+
+bool AreOpponentsAbout(const NearbyRobots& nearby) {
+    return AnyOf(nearby, [](const NearbyRobot& r) { return !r.teammate && r.distance < kOpponentsAboutDistance; });
 }
 
 NearbyRobots TeammatesOnly(const NearbyRobots& nearby) {

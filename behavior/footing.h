@@ -30,6 +30,14 @@ bool IsTooCloseToWalk(const NearbyRobots& nearby, WalkDirection direction);
 // that a robot standing within about 0.35 m blocks try after try.
 bool IsGivingRoom(const NearbyRobots& nearby);
 
+// Opponents about: one in view within 3 m, contesting the ball that comes
+// towards a supporter. A supporter closer to the ball than its distance band
+// then marks time where it stands rather than walk backwards to the band,
+// blind to the robots behind it: in games of ours against ours on 0.6.5
+// robots walking backwards fell three to five times as often per minute as
+// walking forwards, most of them with a teammate within 1 m.
+bool AreOpponentsAbout(const NearbyRobots& nearby);
+
 // The teammates among the robots in view.
 NearbyRobots TeammatesOnly(const NearbyRobots& nearby);
 

@@ -197,6 +197,43 @@ TEST(BehaviorAttackers, FirstSupporterKeepsItsBand) {
     }
 }
 
+// Closer to the ball than its band with an opponent about, a supporter marks
+// time rather than walk backwards blind; the baseline and a supporter with
+// the opponent farther off back off as before.
+TEST(BehaviorAttackers, WithAnOpponentAboutASupporterBelowItsBandMarksTime) {
+    const struct {
+        const char* name;
+        bool first;  // the first supporter at 2.0 m, else the second at 0.7 m
+        float opponentDistance;
+        bool baseline;
+        SpeedStrategy speed;
+        WalkDirection direction;
+    } cases[] = {
+        {"first, opponent at 2.5 m", true, 2.5f, false, SLOW_DOWN, WALK_FORWARD},
+        {"second, opponent at 1 m", false, 1.0f, false, SLOW_DOWN, WALK_FORWARD},
+        {"first, opponent at 3.5 m", true, 3.5f, false, SPEED_UP, WALK_BACKWARD},
+        {"first, baseline", true, 2.5f, true, SPEED_UP, WALK_BACKWARD},
+        {"second, baseline", false, 1.0f, true, SPEED_UP, WALK_BACKWARD},
+    };
+    for (const auto& c : cases) {
+        BehaviorScene scene;
+        behavior.keepOnFeet = !c.baseline;
+        SupporterScene(scene, c.first ? 2 : 3, c.first ? 2.0f : 0.7f);
+        PlayerVisionInfo op;
+        op.team = "OTHER";
+        op.id = 9;
+        op.head = BehaviorScene::Reading(c.opponentDistance, -30);
+        messageParser.opponentVisionMap[VO_OPPONENT_9] = op;
+        if (c.first) {
+            behavior.ViceVanguard_1_Action();
+        } else {
+            behavior.ViceVanguard_2_Action();
+        }
+        EXPECT_EQ(behavior.speedStrategy, c.speed) << c.name;
+        EXPECT_EQ(behavior.walkDirection, c.direction) << c.name;
+    }
+}
+
 TEST(BehaviorAttackers, FirstSupporterSideStepsByTheTurnCueUnlessFacingUpField) {
     BehaviorScene scene;
     SupporterScene(scene, 2, 2.4f);

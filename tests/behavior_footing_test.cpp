@@ -55,6 +55,22 @@ TEST(CrowdAdvice, MarkTimeAndStepAwayCloseAheadOnlyStepAwayFartherOut) {
     }
 }
 
+TEST(CrowdBand, OpponentsAboutWithinThreeMetres) {
+    const struct {
+        const char* name;
+        NearbyRobots nearby;
+        bool about;
+    } cases[] = {
+        {"nobody", Robots({}), false},
+        {"an opponent 2.5 m off, behind the shoulder", Robots({{100, 2.5f, false}}), true},
+        {"an opponent 3.5 m off", Robots({{0, 3.5f, false}}), false},
+        {"a teammate close", Robots({{0, 0.5f, true}}), false},
+        {"a teammate and an opponent", Robots({{0, 0.5f, true}, {-20, 2.9f, false}}), true},
+        {"a distance not a number", Robots({{0, kNaN, false}}), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AreOpponentsAbout(c.nearby), c.about) << c.name;
+}
+
 TEST(GetUpSide, ByThePoseAndWithoutAReadingByTheFootPressureGuess) {
     const struct {
         BodyPose pose;
