@@ -194,28 +194,43 @@ void SoccerbotBehavior::LinebackerBackToPositionSolution() {
     }
 
     // Facing the far end and near the post's depth: walk forward to a post
-    // ahead, back to one behind, and step sideways once level with it.
+    // ahead, back up or turn round to one behind, and step sideways once
+    // level with it.
     if (wm.CanSeeOppHalfFieldFlag() && wm.CanDoLocalizationDirectly() &&
         std::fabs(wm.GetMyCoordinate().x() - post.x) < 1 + wm.GetPenaltyLength()) {
         handled = true;
-        if (post.x > wm.GetMyCoordinate().x()) {
-            turnAngle = TurnTowards(post);
-            SetSideStep(SIDE_STEP_NONE);
-            walkDirection = WALK_FORWARD;
-            speedStrategy = SPEED_UP;
-        } else {
-            // Backing up to a post behind, and side-stepping level with
-            // it, the body keeps facing up the field: the turn undoes the
-            // body's angle to the x axis. (A turn by the body angle itself
-            // would swing the robot further off the line with every step.)
-            turnAngle = FaceUpTheField();
-            walkDirection = WALK_BACKWARD;
-            speedStrategy = SPEED_UP;
-        }
-        if (std::fabs(wm.GetMyCoordinate().x() - post.x) < 0.5) {
-            walkDirection = WALK_FORWARD;
-            turnAngle = FaceUpTheField();
-            SetSideStep(SideStepToPost(wm.GetMyCoordinate().y(), post.y, keepOnFeet));
+        switch (LinebackerDepthMove(wm.GetMyCoordinate().x(), post.x, keepOnFeet)) {
+            case DEPTH_WALK_TO_POST:
+            case DEPTH_TURN_TO_POST:
+                // A post far behind is turned round to (marking time while
+                // the turn is big, see LinebackerAction) and walked to; once
+                // the robot faces our goal the walk to the post goes on by it.
+                turnAngle = TurnTowards(post);
+                SetSideStep(SIDE_STEP_NONE);
+                walkDirection = WALK_FORWARD;
+                speedStrategy = SPEED_UP;
+                break;
+            case DEPTH_BACK_UP:
+                // Backing up to a post behind, the body keeps facing up the
+                // field: the turn undoes the body's angle to the x axis. (A
+                // turn by the body angle itself would swing the robot further
+                // off the line with every step.) The old walk kept the
+                // side-step it had; walking backwards blind, and stepping
+                // sideways too, the robot falls.
+                turnAngle = FaceUpTheField();
+                walkDirection = WALK_BACKWARD;
+                speedStrategy = SPEED_UP;
+                if (keepOnFeet) SetSideStep(SIDE_STEP_NONE);
+                break;
+            case DEPTH_LEVEL:
+                // Level with the post it steps sideways onto it, marking time:
+                // side-stepping at full speed carried the old walk past the
+                // post's depth, and back, and over.
+                walkDirection = WALK_FORWARD;
+                turnAngle = FaceUpTheField();
+                SetSideStep(SideStepToPost(wm.GetMyCoordinate().y(), post.y, keepOnFeet));
+                speedStrategy = keepOnFeet ? SLOW_DOWN : SPEED_UP;
+                break;
         }
         if (AtPoint(post, 0.5)) {
             SetSideStep(SIDE_STEP_NONE);

@@ -87,6 +87,16 @@ HorizonMoveDirection SideStepToPost(double myY, double postY, bool toThePost) {
     return myY > target ? SIDE_STEP_RIGHT : SIDE_STEP_LEFT;
 }
 
+DepthMove LinebackerDepthMove(double myX, double postX, bool turnForFarPost) {
+    // Half a metre either side of the post's depth counts as level; the
+    // robot stands about 0.3 m deep on its feet.
+    constexpr double kLevel = 0.5;
+    constexpr double kFarBehind = 1.0;
+    if (std::fabs(myX - postX) < kLevel) return DEPTH_LEVEL;
+    if (postX > myX) return DEPTH_WALK_TO_POST;
+    return turnForFarPost && myX - postX > kFarBehind ? DEPTH_TURN_TO_POST : DEPTH_BACK_UP;
+}
+
 float BearingToPoint(double mx, double my, double tx, double ty) {
     // Straight across the field atan has no quotient to work on: the side
     // the target lies on decides (our own spot counts as the left side).

@@ -42,6 +42,17 @@ FieldPoint LinebackerPost(int number, bool spread);
 // and those of several posts met there and knocked each other down.
 HorizonMoveDirection SideStepToPost(double myY, double postY, bool toThePost);
 
+// How a linebacker facing up the field, near its post's depth at postX,
+// moves in depth from myX (metres, own goal at negative x): walks forward to
+// a post ahead, and once level with it (within half a metre) steps sideways
+// onto it. A post behind it backs up to, facing up the field; with
+// `turnForFarPost` one more than a metre behind is turned round to and walked
+// to instead. In games on 0.6.5 linebackers walking backwards to a far post,
+// side-stepping still, then overshooting it forwards at full speed while
+// stepping sideways fell more than anywhere else away from other robots.
+enum DepthMove { DEPTH_WALK_TO_POST, DEPTH_TURN_TO_POST, DEPTH_BACK_UP, DEPTH_LEVEL };
+DepthMove LinebackerDepthMove(double myX, double postX, bool turnForFarPost);
+
 // Direction from (mx, my) to (tx, ty) against the field's x axis, degrees.
 float BearingToPoint(double mx, double my, double tx, double ty);
 

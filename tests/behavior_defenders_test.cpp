@@ -184,14 +184,20 @@ TEST(BehaviorDefenders, LinebackerWalksBackToItsPost) {
         {"spread: player 9 at (-8, -3.2)", 9, {{VO_F1R, 12, 0}}, true, -8, -3, 0,
          {0, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_NONE, true}, true},
         // Spread, level with the post it steps onto the post, not to the middle.
+        // ... marking time, and backs up to a post close behind without the
+        // side-step it had; one far behind it turns round to and walks to.
         {"spread: player 8 level with its post", 8, {{VO_F1R, 12, 0}}, true, -8.2, 1, 0,
-         {0, WALK_FORWARD, SPEED_UP, SIDE_STEP_LEFT, false}, true},
+         {0, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_LEFT, false}, true},
         {"spread: player 9 level with its post", 9, {{VO_F1R, 12, 0}}, true, -8, -5, 0,
-         {0, WALK_FORWARD, SPEED_UP, SIDE_STEP_LEFT, false}, true},
+         {0, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_LEFT, false}, true},
         {"spread: player 9 past its post", 9, {{VO_F1R, 12, 0}}, true, -8, -1, 0,
-         {0, WALK_FORWARD, SPEED_UP, SIDE_STEP_RIGHT, false}, true},
-        {"spread: player 9 not at the old post", 9, {{VO_F1R, 12, 0}}, true, -7, 2, 0,
-         {0, WALK_BACKWARD, SPEED_UP, SIDE_STEP_LEFT, false}, true},
+         {0, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_RIGHT, false}, true},
+        {"spread: player 9 a metre in front of its post", 9, {{VO_F1R, 12, 0}}, true, -7, 2, 0,
+         {0, WALK_BACKWARD, SPEED_UP, SIDE_STEP_NONE, false}, true},
+        {"spread: player 9 two metres in front of its post", 9, {{VO_F1R, 12, 0}}, true, -6, -3.2, 10,
+         {170, WALK_FORWARD, SPEED_UP, SIDE_STEP_NONE, false}, true},
+        {"post two metres behind: backs up", 6, {{VO_F1R, 12, 0}}, true, -7, -1.5, 10,
+         {-10, WALK_BACKWARD, SPEED_UP, SIDE_STEP_LEFT, false}},
     };
     // clang-format on
     for (const ReturnCase& c : cases) {
@@ -203,6 +209,26 @@ TEST(BehaviorDefenders, LinebackerWalksBackToItsPost) {
         behavior.turnAngle = -99;
         behavior.LinebackerBackToPositionSolution();
         ExpectWalkRequest(c.expected, behavior.linebackerAtPosition, c.what);
+    }
+}
+
+TEST(BehaviorDefenders, LinebackerDepthMoves) {
+    struct Case {
+        double myX, postX;
+        bool turnForFarPost;
+        DepthMove move;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {-7, -5, true, DEPTH_WALK_TO_POST},   {-7, -5, false, DEPTH_WALK_TO_POST},
+        {-7, -6.6, true, DEPTH_LEVEL},        {-7, -7.4, false, DEPTH_LEVEL},   {-7, -7.5, true, DEPTH_BACK_UP},
+        {-7, -8, true, DEPTH_BACK_UP},        {-7, -8.1, true, DEPTH_TURN_TO_POST},
+        {-4, -8, true, DEPTH_TURN_TO_POST},   {-4, -8, false, DEPTH_BACK_UP},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        EXPECT_EQ(LinebackerDepthMove(c.myX, c.postX, c.turnForFarPost), c.move)
+            << "at " << c.myX << ", post at " << c.postX << (c.turnForFarPost ? ", turning" : "");
     }
 }
 
