@@ -88,8 +88,8 @@ HorizonMoveDirection SideStepToPost(double myY, double postY, bool toThePost) {
 }
 
 DepthMove LinebackerDepthMove(double myX, double postX, bool turnForFarPost) {
-    // Half a metre either side of the post's depth counts as level; the
-    // robot stands about 0.3 m deep on its feet.
+    // Level is within half a metre of the post's depth, the tolerance the
+    // arrival at the post allows too.
     constexpr double kLevel = 0.5;
     constexpr double kFarBehind = 1.0;
     if (std::fabs(myX - postX) < kLevel) return DEPTH_LEVEL;

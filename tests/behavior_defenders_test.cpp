@@ -183,9 +183,9 @@ TEST(BehaviorDefenders, LinebackerWalksBackToItsPost) {
          {90, WALK_FORWARD, SPEED_UP, SIDE_STEP_NONE, false}, true},
         {"spread: player 9 at (-8, -3.2)", 9, {{VO_F1R, 12, 0}}, true, -8, -3, 0,
          {0, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_NONE, true}, true},
-        // Spread, level with the post it steps onto the post, not to the middle.
-        // ... marking time, and backs up to a post close behind without the
-        // side-step it had; one far behind it turns round to and walks to.
+        // Spread, level with the post it steps onto the post, not to the
+        // middle, marking time; it backs up to a post close behind without the
+        // side-step it had, and turns round to one far behind and walks to it.
         {"spread: player 8 level with its post", 8, {{VO_F1R, 12, 0}}, true, -8.2, 1, 0,
          {0, WALK_FORWARD, SLOW_DOWN, SIDE_STEP_LEFT, false}, true},
         {"spread: player 9 level with its post", 9, {{VO_F1R, 12, 0}}, true, -8, -5, 0,
