@@ -42,8 +42,9 @@ constexpr BeamPosition kBeamPositions[] = {
 constexpr int kPlayersPerTeam = 11;
 
 // A get-up script as data: each row drives the key-frame controller to one
-// frame with one count up to its last cycle (no frame: all joints stop);
-// after the rows the robot holds the stance until the gyro is quiet.
+// frame with one count up to its last cycle; after the rows all joints stop
+// up to the script's still cycle, and then the robot holds the stance until
+// the gyro is quiet.
 struct GetUpRow {
     int lastCycle;
     const Angle* frame;
@@ -52,6 +53,7 @@ struct GetUpRow {
 struct GetUpScript {
     const GetUpRow* rows;
     std::size_t rowCount;
+    int stillLast;    // the last cycle with all joints stopped after the rows (none: the last row's)
     int settleCycle;  // the earliest cycle at which a quiet body ends the get-up
     int side;         // the fall direction the script gets up from
     // The last cycle in which a body found lying on the other side starts
@@ -71,7 +73,6 @@ constexpr GetUpRow kFromBackRows[] = {
     {55, &aStandUpBackward[1], 20},
     {75, &aStandUpBackward[2], 10},
     {88, &aStandUpForward[6], 9},
-    {110, nullptr, 0},
 };
 // The back script once more, for a body that has lain through a try
 // already: at rest, it needs no more than the time its arms take to reach
@@ -84,7 +85,6 @@ constexpr GetUpRow kFromBackAgainRows[] = {
     {35, &aStandUpBackward[1], 20},
     {55, &aStandUpBackward[2], 10},
     {68, &aStandUpForward[6], 9},
-    {90, nullptr, 0},
 };
 // The front script started on a side rolls the body onto its back as late
 // as its crouch: face up through all its rows, it cannot come up, and the
@@ -94,9 +94,16 @@ constexpr GetUpRow kFromBackAgainRows[] = {
 // on its back again as the crouch begins has fallen back (the real
 // server's tries that came up were never so); the front script, leaning
 // forward through its crouch, counts as down only after its moves.
-constexpr GetUpScript kFromFront = {kFromFrontRows, std::size(kFromFrontRows), 100, FALL_FORWARD, 75, 76};
-constexpr GetUpScript kFromBack = {kFromBackRows, std::size(kFromBackRows), 130, FALL_BACKWARD, 45, 76};
-constexpr GetUpScript kFromBackAgain = {kFromBackAgainRows, std::size(kFromBackAgainRows), 110, FALL_BACKWARD, 35, 56};
+//
+// Crouched over its feet, the back script stops all joints for 22 cycles
+// before it rises. A robot keeping its feet rises after 4: knocked onto its
+// back on the real server, it came up 0.35 s sooner and never fell back
+// (eight knock-downs).
+constexpr GetUpScript kFromFront = {kFromFrontRows, std::size(kFromFrontRows), 75, 100, FALL_FORWARD, 75, 76};
+constexpr GetUpScript kFromBack = {kFromBackRows, std::size(kFromBackRows), 110, 130, FALL_BACKWARD, 45, 76};
+constexpr GetUpScript kFromBackQuick = {kFromBackRows, std::size(kFromBackRows), 92, 112, FALL_BACKWARD, 45, 76};
+constexpr GetUpScript kFromBackAgain = {
+    kFromBackAgainRows, std::size(kFromBackAgainRows), 72, 92, FALL_BACKWARD, 35, 56};
 
 // A get-up ends in the first cycle from the settle cycle on in which the body
 // is still (gyro x within 5 degrees per second), and in any case after this
@@ -319,12 +326,20 @@ void SoccerbotBehavior::ResetGetUp() {
 void SoccerbotBehavior::JiontDataInit() { needInitWalk = true; }
 
 void SoccerbotBehavior::doJudgeFallDown() {
-    if (!isFalling)
+    if (!isFalling) {
         // A body that lies with weight on its feet (face down on its toes,
         // say) is down too, whatever the foot pressure says.
         isFalling = wm.IsFallingDown_test() || (keepOnFeet && IsLying(wm.GetMyBodyPose()));
-    else
-        isFallen = wm.IsFallDown_test();
+        quietLyingCycles = 0;
+        return;
+    }
+    isFallen = wm.IsFallDown_test();
+    if (keepOnFeet) {
+        const GYRSensor g = messageParser.GetGYR();
+        const float rate = std::sqrt(g.x * g.x + g.y * g.y + g.z * g.z);
+        quietLyingCycles = CountQuietLyingCycles(quietLyingCycles, wm.GetMyBodyPose(), rate);
+        isFallen = isFallen || quietLyingCycles >= kQuietCyclesAtRest;
+    }
 }
 
 std::string SoccerbotBehavior::StandUp() {
@@ -387,13 +402,11 @@ std::string RunGetUp(const GetUpScript& script, bool& running, SoccerbotBehavior
     for (std::size_t i = 0; i < script.rowCount; ++i) {
         const GetUpRow& row = script.rows[i];
         if (k > row.lastCycle) continue;
-        if (row.frame) {
-            const bool fallenBack = IsLying(now) && GetUpSide(now, script.side) == script.side;
-            if (b.keepOnFeet && k >= script.fallenBackFrom && StillDown(k, fallenBack, running, b)) {
-                return b.Stance();
-            }
-            return readData.ReadData_Count(*row.frame, row.count);
-        }
+        const bool fallenBack = IsLying(now) && GetUpSide(now, script.side) == script.side;
+        if (b.keepOnFeet && k >= script.fallenBackFrom && StillDown(k, fallenBack, running, b)) return b.Stance();
+        return readData.ReadData_Count(*row.frame, row.count);
+    }
+    if (k <= script.stillLast) {
         // The joints held still after the last move: a body that lies there
         // has fallen back already.
         if (b.keepOnFeet && StillDown(k, IsLying(now), running, b)) return b.Stance();
@@ -424,6 +437,6 @@ std::string RunGetUp(const GetUpScript& script, bool& running, SoccerbotBehavior
 std::string SoccerbotBehavior::StandUpFromFront() { return RunGetUp(kFromFront, getUpFromFront, *this); }
 
 std::string SoccerbotBehavior::StandUpFromBack() {
-    const bool again = keepOnFeet && IsBodyAtRestForGetUp(getUpTries);
-    return RunGetUp(again ? kFromBackAgain : kFromBack, getUpFromBack, *this);
+    if (!keepOnFeet) return RunGetUp(kFromBack, getUpFromBack, *this);
+    return RunGetUp(IsBodyAtRestForGetUp(getUpTries) ? kFromBackAgain : kFromBackQuick, getUpFromBack, *this);
 }

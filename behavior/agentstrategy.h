@@ -72,9 +72,10 @@ public:
     // The additions that keep the robot on its feet in a crowd and make its
     // get-ups sure; "--baseline" turns them all off.
     bool keepOnFeet = true;
-    CrowdAdvice crowdAdvice;  // decided at the start of every step
-    int lyingCycles = 0;      // cycles after the last move of a get-up spent lying
-    int getUpTries = 0;       // tries since the fall that left the body lying still
+    CrowdAdvice crowdAdvice;   // decided at the start of every step
+    int quietLyingCycles = 0;  // cycles in a row the falling body has lain with its gyro quiet
+    int lyingCycles = 0;       // cycles after the last move of a get-up spent lying
+    int getUpTries = 0;        // tries since the fall that left the body lying still
 
     // Fields not set by the constructor start at zero, as a global's would.
     bool isFalling = false;

@@ -59,6 +59,16 @@ int GetUpSide(BodyPose pose, int fallDirection);
 // not wait for it to settle first.
 bool IsBodyAtRestForGetUp(int triesBefore);
 
+// A fallen body lies still well before the world model's gyro, smoothed
+// over 0.6 s, stops reading the fall: on the real server a robot knocked
+// onto its back was quiet 0.35 s before the smoothed reading fell under
+// 30 degrees per second, and the get-up waited for it. A body lying with
+// its gyro's rate (degrees per second) under that for kQuietCyclesAtRest
+// cycles in a row is at rest too. The count of such cycles up to this one,
+// given the count before it; a rate that is not a number is no quiet.
+constexpr int kQuietCyclesAtRest = 5;
+int CountQuietLyingCycles(int before, BodyPose pose, float gyroRate);
+
 // In the pause after a goal (`playMode` PM_WE_SCORED or PM_THEY_SCORED) a
 // robot may place itself, and the server's placement sets the torso
 // upright: a body lying there is placed again rather than lie through the

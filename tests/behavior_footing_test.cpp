@@ -94,6 +94,23 @@ TEST(GetUpRest, OnlyATryThatLeftTheBodyLyingStillPutsItAtRest) {
     for (const auto& c : cases) EXPECT_EQ(IsBodyAtRestForGetUp(c.triesBefore), c.atRest) << c.triesBefore;
 }
 
+TEST(GetUpRest, TheQuietCyclesCountOnlyLyingWithTheGyroUnderThirty) {
+    const struct {
+        int before;
+        BodyPose pose;
+        float rate;
+        int count;
+    } cases[] = {
+        {0, POSE_ON_BACK, 0, 1},  {4, POSE_ON_FRONT, 29.9f, 5}, {2, POSE_ON_LEFT_SIDE, 3, 3},
+        {3, POSE_ON_BACK, 30, 0}, {3, POSE_ON_BACK, kNaN, 0},   {3, POSE_ON_BACK, kInf, 0},
+        {3, POSE_LEANING, 0, 0},  {3, POSE_UPRIGHT, 0, 0},      {3, POSE_UNKNOWN, 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CountQuietLyingCycles(c.before, c.pose, c.rate), c.count)
+            << c.before << " " << c.pose << " " << c.rate;
+    }
+}
+
 // A vanguard walking at a ball 3 m ahead, a new step about to start.
 class CrowdWalk : public ::testing::Test {
 protected:
@@ -549,9 +566,9 @@ TEST_F(PoseGetUp, WalksOnOnlyOnceUprightAndStillAboutBothAxes) {
         float gyroY;
         int end;
     } cases[] = {
-        {"upright and still", false, 0, 0, 9.81, 0, 130},         {"rocking sideways", false, 0, 0, 9.81, 8, 201},
+        {"upright and still", false, 0, 0, 9.81, 0, 112},         {"rocking sideways", false, 0, 0, 9.81, 8, 201},
         {"rocking sideways, baseline", true, 0, 0, 9.81, 8, 130}, {"bent over", false, 0, 6.5, 7.3, 0, 201},
-        {"no accelerometer reading", false, 0, 0, 0, 0, 130},
+        {"no accelerometer reading", false, 0, 0, 0, 0, 112},
     };
     for (const auto& c : cases) {
         ResetPlayerState();
@@ -575,6 +592,36 @@ TEST(FallWatch, ARobotWithoutAJobStillGetsUp) {
         const std::string text = behavior.Strategy();
         EXPECT_EQ(behavior.getUpFromBack, !baseline) << baseline;
         EXPECT_EQ(text == readData.AllStop(), baseline) << baseline;
+    }
+}
+
+// Knocked onto its back: the body lies still while the smoothed gyro still
+// reads the fall. The get-up starts once it has lain quiet for five cycles;
+// a jolt starts the count again; the baseline waits for the smoothed gyro.
+TEST(FallWatch, ABodyLyingQuietIsAtRestBeforeTheSmoothedGyroSays) {
+    const struct {
+        const char* name;
+        bool baseline;
+        float jolt;    // the gyro's rate in the third cycle, degrees per second
+        int fallenAt;  // the first cycle with the verdict in, 0 for none in ten
+    } cases[] = {
+        {"quiet", false, 0, 5},
+        {"a jolt in the third cycle", false, 45, 8},
+        {"baseline", true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        BehaviorScene scene;
+        behavior.keepOnFeet = !c.baseline;
+        behavior.isFalling = true;
+        wm.accAverage = Vector3(0, 9.79, 0.61);
+        wm.gyrAverage = Vector3(200, 0, 0);
+        int fallenAt = 0;
+        for (int k = 1; k <= 10 && fallenAt == 0; ++k) {
+            messageParser.gyrSense = GYRSensor{k == 3 ? c.jolt : 0.5f, 0.2f, 0};
+            behavior.doJudgeFallDown();
+            if (behavior.isFallen) fallenAt = k;
+        }
+        EXPECT_EQ(fallenAt, c.fallenAt) << c.name;
     }
 }
 

@@ -77,20 +77,24 @@ TEST(GetUpFrames, TheFramesInUseHoldTheirAngles) {
 }
 
 TEST_F(GetUp, EndsWhenTheBodyIsQuietFromTheSettleCycleOrAfter200) {
+    // Keeping its feet, the back script rises from its crouch sooner.
     const struct {
         int direction;
         float gyroX;
         int endCycle;
+        bool baseline;
     } cases[] = {
-        {FALL_FORWARD, 0, 100},    {FALL_BACKWARD, 0, 130},   {FALL_FORWARD, -5, 100},
-        {FALL_FORWARD, 5.5f, 201}, {FALL_BACKWARD, -40, 201},
+        {FALL_FORWARD, 0, 100, false},   {FALL_BACKWARD, 0, 112, false},   {FALL_BACKWARD, 0, 130, true},
+        {FALL_FORWARD, -5, 100, false},  {FALL_FORWARD, 5.5f, 201, false}, {FALL_BACKWARD, -40, 201, false},
+        {FALL_BACKWARD, -40, 201, true},
     };
     for (const auto& c : cases) {
         ResetPlayerState();
         behavior.isFallen = true;
+        behavior.keepOnFeet = !c.baseline;
         wm.myFallDirection = c.direction;
         messageParser.gyrSense.x = c.gyroX;
-        EXPECT_EQ(CyclesUntilUp(), c.endCycle) << c.direction << " " << c.gyroX;
+        EXPECT_EQ(CyclesUntilUp(), c.endCycle) << c.direction << " " << c.gyroX << " baseline " << c.baseline;
         // Ready to walk again from clean state.
         EXPECT_FALSE(behavior.getUpFromFront || behavior.getUpFromBack);
         EXPECT_TRUE(behavior.getUpStart);
@@ -131,36 +135,44 @@ TEST_F(GetUp, FrontScriptAimsAtItsFramesOnSchedule) {
 }
 
 TEST_F(GetUp, BackScriptAimsAtItsFramesOnSchedule) {
-    wm.myFallDirection = FALL_BACKWARD;
-    // Cycle of each new segment and the frame it aims at, told apart by
-    // every joint; the last one is the crouch of the front script.
-    const std::vector<std::pair<int, const Angle*>> expected = {
-        {1, &aStandUpBackward[0]},  {11, &aStandUpBackward[0]}, {21, &aStandUpBackward[0]}, {31, &aStandUpBackward[1]},
-        {51, &aStandUpBackward[1]}, {61, &aStandUpBackward[2]}, {71, &aStandUpBackward[2]}, {80, &aStandUpForward[6]}};
-    std::vector<int> starts;
-    for (int k = 1; k <= 129; ++k) {
-        const std::string text = behavior.StandUp();
-        const size_t commands = ParseJointCommands(text).size();
-        if (k <= 88) {
-            EXPECT_EQ(commands, 20u) << k;
-            if (readData.frameCycle == 1) {
-                starts.push_back(k);
-                if (starts.size() <= expected.size()) {
-                    EXPECT_EQ(AimMismatch(*expected[starts.size() - 1].second), "") << "cycle " << k;
+    // The crouch is held with all joints stopped up to cycle 110, keeping its
+    // feet up to 92.
+    for (const auto& [baseline, stillLast] : {std::pair{true, 110}, std::pair{false, 92}}) {
+        ResetPlayerState();
+        behavior.isFallen = true;
+        behavior.keepOnFeet = !baseline;
+        wm.myFallDirection = FALL_BACKWARD;
+        // Cycle of each new segment and the frame it aims at, told apart by
+        // every joint; the last one is the crouch of the front script.
+        const std::vector<std::pair<int, const Angle*>> expected = {
+            {1, &aStandUpBackward[0]},  {11, &aStandUpBackward[0]}, {21, &aStandUpBackward[0]},
+            {31, &aStandUpBackward[1]}, {51, &aStandUpBackward[1]}, {61, &aStandUpBackward[2]},
+            {71, &aStandUpBackward[2]}, {80, &aStandUpForward[6]}};
+        std::vector<int> starts;
+        for (int k = 1; k <= stillLast + 19; ++k) {
+            const std::string text = behavior.StandUp();
+            const size_t commands = ParseJointCommands(text).size();
+            if (k <= 88) {
+                EXPECT_EQ(commands, 20u) << k;
+                if (readData.frameCycle == 1) {
+                    starts.push_back(k);
+                    if (starts.size() <= expected.size()) {
+                        EXPECT_EQ(AimMismatch(*expected[starts.size() - 1].second), "") << "cycle " << k;
+                    }
                 }
+            } else if (k <= stillLast) {
+                EXPECT_EQ(commands, 22u) << k;  // all joints stopped
+                for (const auto& c : ParseJointCommands(text)) EXPECT_EQ(c.number, 0);
+            } else {
+                EXPECT_EQ(commands, 20u) << k;
+                EXPECT_EQ(EffectorOrder(text)[1], "lae2") << k;
             }
-        } else if (k <= 110) {
-            EXPECT_EQ(commands, 22u) << k;  // all joints stopped
-            for (const auto& c : ParseJointCommands(text)) EXPECT_EQ(c.number, 0);
-        } else {
-            EXPECT_EQ(commands, 20u) << k;
-            EXPECT_EQ(EffectorOrder(text)[1], "lae2") << k;
         }
+        // No new segment at 56: the frame-1 segment begun at 51 runs on.
+        std::vector<int> expectedStarts;
+        for (const auto& e : expected) expectedStarts.push_back(e.first);
+        EXPECT_EQ(starts, expectedStarts) << "baseline " << baseline;
     }
-    // No new segment at 56: the frame-1 segment begun at 51 runs on.
-    std::vector<int> expectedStarts;
-    for (const auto& e : expected) expectedStarts.push_back(e.first);
-    EXPECT_EQ(starts, expectedStarts);
 }
 
 TEST_F(GetUp, FirstCycleAimsAtFrameZeroWhateverTheControllerWasDoing) {
