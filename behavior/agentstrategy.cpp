@@ -1,5 +1,6 @@
 #include "behavior/agentstrategy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <iterator>
@@ -42,9 +43,10 @@ constexpr BeamPosition kBeamPositions[] = {
 constexpr int kPlayersPerTeam = 11;
 
 // A get-up script as data: each row drives the key-frame controller to one
-// frame with one count up to its last cycle; after the rows all joints stop
-// up to the script's still cycle, and then the robot holds the stance until
-// the gyro is quiet.
+// frame with one count up to its last cycle, the first row for the script's
+// rest cycles more; after the rows all joints stop up to the script's still
+// cycle, and then the robot holds the stance until the gyro is quiet. Cycles
+// in the script (still, settle, checks) count from its start, rest included.
 struct GetUpRow {
     int lastCycle;
     const Angle* frame;
@@ -53,6 +55,7 @@ struct GetUpRow {
 struct GetUpScript {
     const GetUpRow* rows;
     std::size_t rowCount;
+    int restCycles;   // the first frame held this much longer, for a body just fallen to come to rest
     int stillLast;    // the last cycle with all joints stopped after the rows (none: the last row's)
     int settleCycle;  // the earliest cycle at which a quiet body ends the get-up
     int side;         // the fall direction the script gets up from
@@ -69,23 +72,20 @@ constexpr GetUpRow kFromFrontRows[] = {
     {65, &aStandUpForward[6], 20}, {75, &aStandUpForward[6], 10},
 };
 constexpr GetUpRow kFromBackRows[] = {
-    {30, &aStandUpBackward[0], 10},
-    {55, &aStandUpBackward[1], 20},
-    {75, &aStandUpBackward[2], 10},
-    {88, &aStandUpForward[6], 9},
-};
-// The back script once more, for a body that has lain through a try
-// already: at rest, it needs no more than the time its arms take to reach
-// the first frame (a first row of 5 cycles leaves the arms short of it and
-// the torso never comes up). Two robots knocked down side by side on the
-// real server, and one standing 0.3 m beside one on its back, took a second
-// off the repeated tries this way.
-constexpr GetUpRow kFromBackAgainRows[] = {
     {10, &aStandUpBackward[0], 10},
     {35, &aStandUpBackward[1], 20},
     {55, &aStandUpBackward[2], 10},
     {68, &aStandUpForward[6], 9},
 };
+// The back script rests 20 cycles with its arms forward before it props the
+// torso up. A robot keeping its feet starts once its body lies quiet and
+// rests 10 (none at all left the torso down in 5 of 16 knock-downs on the
+// real server, 10 in none of 12, 0.15 s sooner than 20). Once more, for a
+// body that has lain through a try already, it needs no more than the time
+// its arms take to reach the first frame (a first row of 5 cycles leaves the
+// arms short of it and the torso never comes up). Two robots knocked down
+// side by side on the real server, and one standing 0.3 m beside one on its
+// back, took a second off the repeated tries this way.
 // The front script started on a side rolls the body onto its back as late
 // as its crouch: face up through all its rows, it cannot come up, and the
 // back script takes over at once. The back script, sitting up, leans far
@@ -99,11 +99,10 @@ constexpr GetUpRow kFromBackAgainRows[] = {
 // before it rises. A robot keeping its feet rises after 4: knocked onto its
 // back on the real server, it came up 0.35 s sooner and never fell back
 // (eight knock-downs).
-constexpr GetUpScript kFromFront = {kFromFrontRows, std::size(kFromFrontRows), 75, 100, FALL_FORWARD, 75, 76};
-constexpr GetUpScript kFromBack = {kFromBackRows, std::size(kFromBackRows), 110, 130, FALL_BACKWARD, 45, 76};
-constexpr GetUpScript kFromBackQuick = {kFromBackRows, std::size(kFromBackRows), 92, 112, FALL_BACKWARD, 45, 76};
-constexpr GetUpScript kFromBackAgain = {
-    kFromBackAgainRows, std::size(kFromBackAgainRows), 72, 92, FALL_BACKWARD, 35, 56};
+constexpr GetUpScript kFromFront = {kFromFrontRows, std::size(kFromFrontRows), 0, 75, 100, FALL_FORWARD, 75, 76};
+constexpr GetUpScript kFromBack = {kFromBackRows, std::size(kFromBackRows), 20, 110, 130, FALL_BACKWARD, 45, 76};
+constexpr GetUpScript kFromBackQuick = {kFromBackRows, std::size(kFromBackRows), 10, 82, 102, FALL_BACKWARD, 35, 66};
+constexpr GetUpScript kFromBackAgain = {kFromBackRows, std::size(kFromBackRows), 0, 72, 92, FALL_BACKWARD, 35, 56};
 
 // A get-up ends in the first cycle from the settle cycle on in which the body
 // is still (gyro x within 5 degrees per second), and in any case after this
@@ -399,9 +398,12 @@ std::string RunGetUp(const GetUpScript& script, bool& running, SoccerbotBehavior
         RestartGetUp(running, b);
         return b.Stance();
     }
+    // The cycle within the rows: the first one's frame held through the rest.
+    const int firstLast = script.rows[0].lastCycle;
+    const int rowCycle = k <= firstLast + script.restCycles ? std::min(k, firstLast) : k - script.restCycles;
     for (std::size_t i = 0; i < script.rowCount; ++i) {
         const GetUpRow& row = script.rows[i];
-        if (k > row.lastCycle) continue;
+        if (rowCycle > row.lastCycle) continue;
         const bool fallenBack = IsLying(now) && GetUpSide(now, script.side) == script.side;
         if (b.keepOnFeet && k >= script.fallenBackFrom && StillDown(k, fallenBack, running, b)) return b.Stance();
         return readData.ReadData_Count(*row.frame, row.count);

@@ -412,11 +412,11 @@ TEST_F(PoseGetUp, FaceDownTakesTheFrontScriptWhateverTheFeetSay) {
 TEST_F(PoseGetUp, StillDownAfterTheScriptItStartsAgainFromTheSideItLiesOn) {
     wm.myFallDirection = FALL_BACKWARD;
     Lie(0, 9.79, 0.61);
-    // The back script's crouch begins at cycle 76: lying on its back from
+    // The back script's crouch begins at cycle 66: lying on its back from
     // there on the body has fallen back, and ten cycles later the get-up
     // starts again instead of finishing the moves and waiting for the
     // settle cycle.
-    EXPECT_EQ(RunUntil(Restarted), 85);
+    EXPECT_EQ(RunUntil(Restarted), 75);
     EXPECT_FALSE(behavior.getUpFromBack);
     // It rolled onto its front meanwhile: the next try is the front script.
     Lie(0, -9.7, 1);
@@ -471,10 +471,10 @@ TEST_F(PoseGetUp, OnItsBackAgainTheBodyAtRestSkipsTheSettleOfTheFirstTry) {
         float shoulderAt11;
         int restartedAt;
     } tries[] = {
-        {false, false, aStandUpBackward[0].slot[AS_RAJ1], 85},
+        {false, false, aStandUpBackward[0].slot[AS_RAJ1], 75},
         {false, false, aStandUpBackward[1].slot[AS_RAJ1], 65},
         {false, false, aStandUpBackward[1].slot[AS_RAJ1], 65},
-        {false, true, aStandUpBackward[0].slot[AS_RAJ1], 85},
+        {false, true, aStandUpBackward[0].slot[AS_RAJ1], 75},
         // The baseline never starts again: its first try runs to the end.
         {true, true, aStandUpBackward[0].slot[AS_RAJ1], 0},
     };
@@ -548,7 +548,7 @@ TEST_F(PoseGetUp, SittingUpTheBackScriptDoesNotTakeItsLeanForLyingFaceDown) {
         if (Restarted()) restarted = k;
     }
     // Only once the moves are done does the body lying count, as a failure.
-    EXPECT_EQ(restarted, 98);
+    EXPECT_EQ(restarted, 88);
 }
 
 TEST_F(PoseGetUp, TheBaselineWaitsForTheSettleCycleAndGivesUp) {
@@ -566,9 +566,9 @@ TEST_F(PoseGetUp, WalksOnOnlyOnceUprightAndStillAboutBothAxes) {
         float gyroY;
         int end;
     } cases[] = {
-        {"upright and still", false, 0, 0, 9.81, 0, 112},         {"rocking sideways", false, 0, 0, 9.81, 8, 201},
+        {"upright and still", false, 0, 0, 9.81, 0, 102},         {"rocking sideways", false, 0, 0, 9.81, 8, 201},
         {"rocking sideways, baseline", true, 0, 0, 9.81, 8, 130}, {"bent over", false, 0, 6.5, 7.3, 0, 201},
-        {"no accelerometer reading", false, 0, 0, 0, 0, 112},
+        {"no accelerometer reading", false, 0, 0, 0, 0, 102},
     };
     for (const auto& c : cases) {
         ResetPlayerState();

@@ -77,14 +77,14 @@ TEST(GetUpFrames, TheFramesInUseHoldTheirAngles) {
 }
 
 TEST_F(GetUp, EndsWhenTheBodyIsQuietFromTheSettleCycleOrAfter200) {
-    // Keeping its feet, the back script rises from its crouch sooner.
+    // Keeping its feet, the back script rests less and rises from its crouch sooner.
     const struct {
         int direction;
         float gyroX;
         int endCycle;
         bool baseline;
     } cases[] = {
-        {FALL_FORWARD, 0, 100, false},   {FALL_BACKWARD, 0, 112, false},   {FALL_BACKWARD, 0, 130, true},
+        {FALL_FORWARD, 0, 100, false},   {FALL_BACKWARD, 0, 102, false},   {FALL_BACKWARD, 0, 130, true},
         {FALL_FORWARD, -5, 100, false},  {FALL_FORWARD, 5.5f, 201, false}, {FALL_BACKWARD, -40, 201, false},
         {FALL_BACKWARD, -40, 201, true},
     };
@@ -135,24 +135,35 @@ TEST_F(GetUp, FrontScriptAimsAtItsFramesOnSchedule) {
 }
 
 TEST_F(GetUp, BackScriptAimsAtItsFramesOnSchedule) {
-    // The crouch is held with all joints stopped up to cycle 110, keeping its
-    // feet up to 92.
-    for (const auto& [baseline, stillLast] : {std::pair{true, 110}, std::pair{false, 92}}) {
+    // The baseline rests 20 cycles with its arms forward and holds the crouch
+    // with all joints stopped up to cycle 110; keeping its feet it rests 10
+    // and holds up to 82.
+    struct Schedule {
+        bool baseline;
+        int shift;  // cycles earlier than the baseline from the end of the rest on
+        int stillLast;
+    };
+    for (const Schedule& sc : {Schedule{true, 0, 110}, Schedule{false, 10, 82}}) {
+        const bool baseline = sc.baseline;
         ResetPlayerState();
         behavior.isFallen = true;
         behavior.keepOnFeet = !baseline;
         wm.myFallDirection = FALL_BACKWARD;
         // Cycle of each new segment and the frame it aims at, told apart by
         // every joint; the last one is the crouch of the front script.
-        const std::vector<std::pair<int, const Angle*>> expected = {
-            {1, &aStandUpBackward[0]},  {11, &aStandUpBackward[0]}, {21, &aStandUpBackward[0]},
-            {31, &aStandUpBackward[1]}, {51, &aStandUpBackward[1]}, {61, &aStandUpBackward[2]},
-            {71, &aStandUpBackward[2]}, {80, &aStandUpForward[6]}};
+        std::vector<std::pair<int, const Angle*>> expected = {{1, &aStandUpBackward[0]}, {11, &aStandUpBackward[0]}};
+        if (baseline) expected.push_back({21, &aStandUpBackward[0]});
+        const std::pair<int, const Angle*> afterRest[] = {{31, &aStandUpBackward[1]},
+                                                          {51, &aStandUpBackward[1]},
+                                                          {61, &aStandUpBackward[2]},
+                                                          {71, &aStandUpBackward[2]},
+                                                          {80, &aStandUpForward[6]}};
+        for (const auto& [start, frame] : afterRest) expected.push_back({start - sc.shift, frame});
         std::vector<int> starts;
-        for (int k = 1; k <= stillLast + 19; ++k) {
+        for (int k = 1; k <= sc.stillLast + 19; ++k) {
             const std::string text = behavior.StandUp();
             const size_t commands = ParseJointCommands(text).size();
-            if (k <= 88) {
+            if (k <= 88 - sc.shift) {
                 EXPECT_EQ(commands, 20u) << k;
                 if (readData.frameCycle == 1) {
                     starts.push_back(k);
@@ -160,7 +171,7 @@ TEST_F(GetUp, BackScriptAimsAtItsFramesOnSchedule) {
                         EXPECT_EQ(AimMismatch(*expected[starts.size() - 1].second), "") << "cycle " << k;
                     }
                 }
-            } else if (k <= stillLast) {
+            } else if (k <= sc.stillLast) {
                 EXPECT_EQ(commands, 22u) << k;  // all joints stopped
                 for (const auto& c : ParseJointCommands(text)) EXPECT_EQ(c.number, 0);
             } else {
@@ -168,7 +179,7 @@ TEST_F(GetUp, BackScriptAimsAtItsFramesOnSchedule) {
                 EXPECT_EQ(EffectorOrder(text)[1], "lae2") << k;
             }
         }
-        // No new segment at 56: the frame-1 segment begun at 51 runs on.
+        // No new segment at 56: the frame-1 segment begun at 51 runs on (41 keeping its feet).
         std::vector<int> expectedStarts;
         for (const auto& e : expected) expectedStarts.push_back(e.first);
         EXPECT_EQ(starts, expectedStarts) << "baseline " << baseline;
