@@ -80,7 +80,7 @@ constexpr GetUpRow kFromBackRows[] = {
 // The back script rests 20 cycles with its arms forward before it props the
 // torso up. A robot keeping its feet starts once its body lies quiet and
 // rests 10 (none at all left the torso down in 5 of 16 knock-downs on the
-// real server, 10 in none of 12, 0.15 s sooner than 20). Once more, for a
+// real server, 10 in none of 20, 0.15 s sooner than 20). Once more, for a
 // body that has lain through a try already, it needs no more than the time
 // its arms take to reach the first frame (a first row of 5 cycles leaves the
 // arms short of it and the torso never comes up). Two robots knocked down
@@ -335,7 +335,7 @@ void SoccerbotBehavior::doJudgeFallDown() {
     isFallen = wm.IsFallDown_test();
     if (keepOnFeet) {
         const GYRSensor g = messageParser.GetGYR();
-        const float rate = std::sqrt(g.x * g.x + g.y * g.y + g.z * g.z);
+        const float rate = float(Vector3(g.x, g.y, g.z).mod());
         quietLyingCycles = CountQuietLyingCycles(quietLyingCycles, wm.GetMyBodyPose(), rate);
         isFallen = isFallen || quietLyingCycles >= kQuietCyclesAtRest;
     }

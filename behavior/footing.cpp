@@ -103,8 +103,7 @@ int GetUpSide(BodyPose pose, int fallDirection) {
 bool IsBodyAtRestForGetUp(int triesBefore) { return triesBefore > 0; }
 
 int CountQuietLyingCycles(int before, BodyPose pose, float gyroRate) {
-    constexpr float kStillRate = 30;  // degrees per second, as the smoothed test has it
-    return IsLying(pose) && gyroRate < kStillRate ? before + 1 : 0;
+    return IsLying(pose) && gyroRate < WorldModel::kStillGyroRate ? before + 1 : 0;
 }
 
 bool IsPlacedUprightAgain(int playMode, BodyPose pose) {

@@ -88,5 +88,5 @@ bool WorldModel::IsFallingDown_test() const {
 
 bool WorldModel::IsFallDown_test() {
     myFallDirection = FallDirectionFromContacts(frpAverageLc, frpAverageRc);
-    return gyrAverage.mod() < 30;
+    return gyrAverage.mod() < kStillGyroRate;
 }

@@ -23,6 +23,7 @@ enum TurnDirection { TURN_CLOCKWISE = 0, TURN_COUNTER_CLOCKWISE = 1, TURN_NO_CUE
 class WorldModel {
 public:
     static constexpr int kGyroHistoryLength = 30;  // cycles smoothed, 0.6 s
+    static constexpr float kStillGyroRate = 30;    // deg/s: under it a fallen body lies still
     static constexpr int kFootHistoryLength = 30;
     static constexpr int kAccHistoryLength = 10;  // cycles smoothed, 0.2 s
     static constexpr int kBalanceSlots = 5;
