@@ -45,4 +45,64 @@ TEST(Hearing, VanguardReports) {
     }
 }
 
+TEST(Hearing, BallClaims) {
+    struct Case {
+        const char* text;
+        char side;
+        bool read;
+        int number;
+        float distance;
+    };
+    const Case cases[] = {
+        {"sk7ILV@152", 'L', true, 7, 1.52f},
+        {"sk11IRV@40", 'R', true, 11, 0.40f},
+        {"sk7ILV@0", 'L', true, 7, 0},
+        {"sk7ILV@9999", 'L', true, 7, 99.99f},
+        {"sk7IRV@152", 'L', false, 0, 0},  // the other team's vanguard
+        {"sk7ILV", 'L', false, 0, 0},      // a report without a claim
+        {"sk7ILVD@152", 'L', false, 0, 0},
+        {"sk7ILV@", 'L', false, 0, 0},
+        {"sk7ILV@15x", 'L', false, 0, 0},
+        {"sk7ILV@12345", 'L', false, 0, 0},  // more digits than any claim has
+        {"skILV@152", 'L', false, 0, 0},
+        {"sk123ILV@152", 'L', false, 0, 0},
+        {"sk7ILV@152", '?', false, 0, 0},  // our side not known yet
+        {"", 'L', false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int number = 0;
+        float distance = 0;
+        EXPECT_EQ(ReadBallClaim(c.text, c.side, number, distance), c.read);
+        EXPECT_EQ(number, c.number);
+        EXPECT_FLOAT_EQ(distance, c.distance);
+    }
+}
+
+TEST(Hearing, TeammateClaimIsKeptWithTheGameTime) {
+    struct Case {
+        const char* text;
+        int number;  // heardClaim.number after
+    };
+    const Case cases[] = {
+        {"(GS (t 30.00) (pm PlayOn))(hear 30.00 -45 sk10ILV@85)", 10},
+        {"(GS (t 30.00) (pm PlayOn))(hear KVTN 30.00 -45 sk10ILV@85)", 10},
+        {"(GS (t 30.00) (pm PlayOn))(hear 30.00 self sk10ILV@85)", 0},  // our own words
+        {"(GS (t 30.00) (pm PlayOn))(hear 30.00 -45 sk10IRV@85)", 0},
+        {"(GS (t 30.00) (pm PlayOn))(hear OTHER 30.00 -45 sk10ILV@85)", 0},
+    };
+    TeamNameForTest team("KVTN");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ParseMessage pm;
+        pm.myTeamIndex = TI_LEFT;
+        pm.ParseMsg(c.text);
+        EXPECT_EQ(pm.heardClaim.number, c.number);
+        if (c.number != 0) {
+            EXPECT_FLOAT_EQ(pm.heardClaim.distance, 0.85f);
+            EXPECT_FLOAT_EQ(pm.heardClaim.time, 30);
+        }
+    }
+}
+
 }  // namespace
