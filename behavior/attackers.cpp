@@ -17,10 +17,6 @@ namespace {
 
 bool IsDown(ActionState state) { return state == ACTION_STAND_UP || state == ACTION_FALLING; }
 
-// Seconds: a vanguard that has seen a teammate this recently has someone to
-// tell it claims the ball.
-constexpr float kTeammatesAbout = 2;
-
 // Distance bands a supporter keeps to the ball (metres).
 struct DistanceBand {
     double low, high;
@@ -76,12 +72,6 @@ std::string SoccerbotBehavior::VanguardStrategy() {
     std::string message;
     if (side == TI_LEFT || side == TI_RIGHT) {
         message = ComposeReport(wm.GetMyNumber(), RoleCode(ROLE_VANGUARD, side, condition));
-        // The claim on the ball, for teammates that cannot see us; alone on
-        // the field there is nobody to tell, and the report stays as it was.
-        if (keepOnFeet && condition == REPORT_PLAYING && wm.HasSeenTeammateWithin(kTeammatesAbout) &&
-            wm.CountsInTheBallRace(wm.GetMyNumber(), wm.GetMyCoordinate().x())) {
-            message += BallClaimSuffix(wm.GetMyDistanceToBall());
-        }
     }
     return motion + mp.Say(message);
 }

@@ -7,7 +7,6 @@
 #include "behavior/agentstrategy.h"
 #include "behavior/tactics.h"
 #include "motion/readdata.h"
-#include "perception/parsemessage.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
@@ -70,12 +69,6 @@ Role SoccerbotBehavior::GetMyPlayRole() {
     // Without the ball in view the ranking means nothing; an attacker keeps
     // its job until it sees the ball again.
     if (IsAttacker(lastRole) && !wm.CanSeeTheBall()) role = lastRole;
-
-    // A teammate we cannot see may have said it is nearer the ball.
-    if (keepOnFeet && role == ROLE_VANGUARD && wm.CanSeeTheBall() &&
-        YieldsTheBall(wm.GetMyNumber(), wm.GetMyDistanceToBall(), messageParser.heardClaim, wm.GetCurrentGameTime())) {
-        return ROLE_VICE_VANGUARD_1;
-    }
 
     if (role == ROLE_VICE_VANGUARD_2) {
         // Closer to the ball than to the vanguard: take over when the

@@ -12,13 +12,6 @@ Role RoleFromRank(int rank) {
     return ROLE_NONE;
 }
 
-bool YieldsTheBall(int myNumber, float myDistance, const BallClaim& claim, float now) {
-    constexpr float kFresh = 0.3f, kNearer = 0.3f, kAtTheBall = 0.6f;
-    const float age = now - claim.time;
-    return claim.number != 0 && claim.number != myNumber && age >= 0 && age <= kFresh && myDistance > kAtTheBall &&
-           claim.distance < myDistance - kNearer;
-}
-
 namespace {
 
 // A code is lead letter, side letter, role name and a condition suffix:

@@ -14,14 +14,6 @@
 // itself and the teammates it sees (1 = closest).
 Role RoleFromRank(int rank);
 
-// Two teammates that do not see each other each rank themselves first and
-// walk into one another at the ball, so a vanguard claims the ball aloud
-// with its distance to it. One that has heard a teammate's claim within the
-// last 0.3 s (a teammate is heard every other cycle at best), from more than
-// 0.3 m nearer the ball than itself, gives way, unless it is within 0.6 m of
-// the ball itself. Distances in metres, times in seconds of game time.
-bool YieldsTheBall(int myNumber, float myDistance, const BallClaim& claim, float now);
-
 // What a role reports about itself.
 enum ReportCondition {
     REPORT_PLAYING,    // on its feet, doing its job

@@ -9,12 +9,6 @@ std::string ComposeReport(int uniformNumber, const std::string& code) {
     return "sk" + std::to_string(uniformNumber) + code;
 }
 
-std::string BallClaimSuffix(float distanceToBall) {
-    // Also refuses NaN: the comparison is false for it.
-    const float centimetres = distanceToBall > 0 ? distanceToBall * 100 : 0;
-    return "@" + std::to_string(centimetres < 9999 ? static_cast<int>(centimetres) : 9999);
-}
-
 std::string WorldModel::GetEncapsulatedWords(std::string code) {
     (void)code;
     return "";

@@ -6,7 +6,3 @@
 #include <string>
 
 std::string ComposeReport(int uniformNumber, const std::string& code);
-
-// What a vanguard appends to its report to claim the ball: "@" and its
-// distance to the ball in whole centimetres (at most 9999), e.g. "@152".
-std::string BallClaimSuffix(float distanceToBall);

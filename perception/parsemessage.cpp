@@ -85,7 +85,6 @@ void ParseMessage::InitVariable() {
     scoreReported = false;
     vanguardNumber = 0;
     vanguardDown = false;
-    heardClaim = BallClaim{};
 }
 
 void ParseMessage::SetupMapContainer() {
@@ -341,14 +340,6 @@ void ParseMessage::ParseHearInfo(const Predicate& p) {
     std::string_view speaker, message;
     if (!p.AdvanceValue(it, time) || !p.AdvanceValue(it, speaker) || !p.AdvanceValue(it, message)) return;
 
-    // Our own words come back as "self"; only a teammate's claim counts.
-    const char side = myTeamIndex == TI_LEFT ? 'L' : myTeamIndex == TI_RIGHT ? 'R' : '?';
-    int claimant = 0;
-    float claimed = 0;
-    if (speaker != "self" && ReadBallClaim(message, side, claimant, claimed)) {
-        heardClaim = BallClaim{claimant, claimed, gameTime};
-    }
-
     // A vanguard report: "sk", the sender's number as one digit, then "I"
     // and "V", then "D" when the vanguard is down or "S" when it stands.
     auto at = [&](std::size_t i) { return i < message.size() ? message[i] : '\0'; };
@@ -421,31 +412,3 @@ bool ParseMessage::ParsevanguardNum() {
 }
 
 int ParseMessage::GetVanguardNumber() { return vanguardNumber; }
-
-namespace {
-
-// Reads a run of decimal digits at `at`, a few at most so that no text can
-// overflow the number; false when there is none.
-bool ReadDigits(std::string_view text, std::size_t& at, int& value, std::size_t most) {
-    const std::size_t start = at;
-    value = 0;
-    while (at < text.size() && at - start < most && text[at] >= '0' && text[at] <= '9') {
-        value = value * 10 + (text[at++] - '0');
-    }
-    return at > start;
-}
-
-}  // namespace
-
-bool ReadBallClaim(std::string_view text, char side, int& number, float& distance) {
-    if (text.substr(0, 2) != "sk") return false;
-    std::size_t at = 2;
-    int n = 0, centimetres = 0;
-    if (!ReadDigits(text, at, n, 2)) return false;
-    if (text.substr(at, 4) != std::string{'I', side, 'V', '@'}) return false;
-    at += 4;
-    if (!ReadDigits(text, at, centimetres, 4) || at != text.size()) return false;
-    number = n;
-    distance = centimetres / 100.0f;
-    return true;
-}

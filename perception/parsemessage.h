@@ -111,7 +111,6 @@ public:
     bool scoreReported;  // a game state has carried the score
     int vanguardNumber;
     bool vanguardDown;
-    BallClaim heardClaim;  // the last claim heard from a teammate
 
     // Our own S-expression reader stands in for SimSpark's parser plug-in;
     // it is usable from construction on.
@@ -127,9 +126,3 @@ private:
 };
 
 extern ParseMessage messageParser;
-
-// A claim on the ball of our side ('L' or 'R'): "sk", the claimant's number,
-// "I", the side letter, "V", "@" and the distance to the ball in whole
-// centimetres, e.g. "sk7ILV@152". False for any other text, which leaves
-// number and distance unchanged.
-bool ReadBallClaim(std::string_view text, char side, int& number, float& distance);

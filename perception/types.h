@@ -157,14 +157,6 @@ struct VisionSense {
     float timeSeen = 0;  // stamped by the world model, not the parser
 };
 
-// A teammate's claim on the ball, heard as its vanguard report with the
-// distance to the ball appended (see ReadBallClaim). Number 0: none heard.
-struct BallClaim {
-    int number = 0;
-    float distance = 0;  // metres, as the claimant sees the ball
-    float time = 0;      // game time when heard
-};
-
 struct PlayerVisionInfo {
     std::string team;
     int id = 0;

@@ -86,43 +86,6 @@ TEST(BehaviorAttackers, VanguardReports) {
     }
 }
 
-TEST(BehaviorAttackers, VanguardClaimsTheBallWithTeammatesAbout) {
-    struct Case {
-        int number;
-        bool keepOnFeet;
-        float teammateSeenAt;  // game time; now is 30
-        double x;              // where it stands, own frame
-        bool falling;
-        bool ballSeen;
-        const char* say;
-    };
-    const Case cases[] = {
-        {7, true, 30, 3, false, true, "(say sk7ILV@240)"},
-        {7, true, 28, 3, false, true, "(say sk7ILV@240)"},
-        {7, true, 27.9f, 3, false, true, "(say sk7ILV)"},  // nobody seen for over 2 s
-        {7, false, 30, 3, false, true, "(say sk7ILV)"},    // the baseline report
-        {7, true, 30, 3, true, true, "(say sk7ILVD)"},     // down: no claim
-        {7, true, 30, 3, false, false, "(say sk7ILVLB)"},  // ball lost: no claim
-        {7, true, 30, 2, false, true, "(say sk7ILV)"},  // a back player not yet up the field does not count
-        {10, true, 30, -5, false, true, "(say sk10ILV@240)"},
-    };
-    for (const Case& c : cases) {
-        BehaviorScene scene(c.number);
-        behavior.keepOnFeet = c.keepOnFeet;
-        scene.Ball(c.ballSeen, 2.4f, 10);
-        scene.Localize(c.x, 0, 0);
-        wm.currentGameTime = 30;
-        wm.teammateSeenTime = c.teammateSeenAt;
-        behavior.myRole = behavior.lastRole = ROLE_VANGUARD;
-        if (c.falling) {
-            behavior.isFalling = true;
-            wm.gyrAverage = Vector3(200, 0, 0);
-        }
-        EXPECT_EQ(SayOf(behavior.VanguardStrategy()), c.say)
-            << "player " << c.number << " at x " << c.x << ", teammate seen at " << c.teammateSeenAt;
-    }
-}
-
 TEST(BehaviorAttackers, SupportersSayNothing) {
     std::string (SoccerbotBehavior::*const strategies[])() = {&SoccerbotBehavior::ViceVanguard_1_Strategy,
                                                               &SoccerbotBehavior::ViceVanguard_2_Strategy,

@@ -117,61 +117,6 @@ TEST(BehaviorRoles, SecondSupporterTakesOverFromAnAbsentOrFallenVanguard) {
     }
 }
 
-TEST(BehaviorRoles, ClaimsOnTheBallThatMakeAVanguardGiveWay) {
-    struct Case {
-        int claimant;
-        float claimed, heardAt;  // metres, game time
-        float myDistance;
-        bool yields;
-    };
-    const Case cases[] = {
-        {10, 1.0f, 30.0f, 2.0f, true},
-        {10, 1.0f, 29.7f, 2.0f, true},   // 0.3 s old
-        {10, 1.0f, 29.6f, 2.0f, false},  // older
-        {10, 1.0f, 30.1f, 2.0f, false},  // heard "later" than now: from before a restart of the clock
-        {10, 1.8f, 30.0f, 2.0f, false},  // not clearly nearer
-        {10, 1.6f, 30.0f, 2.0f, true},
-        {10, 0.1f, 30.0f, 0.6f, false},  // at the ball itself
-        {7, 1.0f, 30.0f, 2.0f, false},   // our own number
-        {0, 0.0f, 0.0f, 2.0f, false},    // nothing heard
-    };
-    for (const Case& c : cases) {
-        const BallClaim claim{c.claimant, c.claimed, c.heardAt};
-        EXPECT_EQ(YieldsTheBall(7, c.myDistance, claim, 30.0f), c.yields)
-            << "claim of " << c.claimant << " from " << c.claimed << " m at " << c.heardAt << ", mine "
-            << c.myDistance << " m";
-    }
-}
-
-TEST(BehaviorRoles, VanguardGivesWayToATeammateClaimingTheBall) {
-    struct Case {
-        bool keepOnFeet;
-        bool ballSeen;
-        int rank;
-        Role expected;
-    };
-    const Case cases[] = {
-        {true, true, 1, ROLE_VICE_VANGUARD_1},
-        {false, true, 1, ROLE_VANGUARD},  // the baseline does not listen
-        {true, false, 1, ROLE_VANGUARD},  // nothing to compare with: it keeps its role
-        {true, true, 2, ROLE_VICE_VANGUARD_1},
-        {true, true, 3, ROLE_VICE_VANGUARD_2},
-    };
-    for (const Case& c : cases) {
-        BehaviorScene scene;
-        behavior.keepOnFeet = c.keepOnFeet;
-        RankScene(scene, c.rank);
-        if (!c.ballSeen) {
-            scene.LoseBall(3, 0);
-            behavior.lastRole = ROLE_VANGUARD;
-        }
-        wm.currentGameTime = 30;
-        messageParser.heardClaim = BallClaim{10, 1.5f, 29.9f};
-        EXPECT_EQ(behavior.GetMyPlayRole(), c.expected)
-            << "keepOnFeet " << c.keepOnFeet << " ball seen " << c.ballSeen << " rank " << c.rank;
-    }
-}
-
 TEST(BehaviorRoles, RoleChangeIsCountedFromTheSecondRoleOn) {
     struct Case {
         Role last, now;

@@ -252,23 +252,4 @@ TEST_F(WorldModelTracking, RankInTheRaceToTheBall) {
     }
 }
 
-TEST_F(WorldModelTracking, TeammateSightingIsRememberedForAWhile) {
-    w.uniformNumber = 7;
-    w.currentGameTime = 10;
-    SeeTeammate(7, VisionSense{0.2f, 40, -30, true});  // our own arm
-    w.UpdateTeammateSighting();
-    EXPECT_FALSE(w.HasSeenTeammateWithin(2));
-
-    SeeTeammate(3, VisionSense{4, 10, -5, true});
-    w.UpdateTeammateSighting();
-    EXPECT_TRUE(w.HasSeenTeammateWithin(2));
-
-    messageParser.teammateVisionMap.clear();
-    w.currentGameTime = 12;
-    w.UpdateTeammateSighting();
-    EXPECT_TRUE(w.HasSeenTeammateWithin(2));
-    w.currentGameTime = 12.1f;
-    EXPECT_FALSE(w.HasSeenTeammateWithin(2));
-}
-
 }  // namespace

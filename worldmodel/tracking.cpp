@@ -80,7 +80,7 @@ bool WorldModel::GetMyDistanceToBallSortedIndex(int& index) {
         // The goalkeeper stays in goal whoever is nearer.
         if (!(myDistanceToBall > mateToBall) || n == 1) continue;
         // The back players count only once they are up the field.
-        if (!CountsInTheBallRace(n, GetTeammateCoordinate(n).x())) {
+        if (n >= 5 && n <= 9 && GetTeammateCoordinate(n).x() < fieldLength * 0.2 / 2) {
             std::cout << "index=index" << n << '\n';
             continue;
         }
@@ -88,21 +88,6 @@ bool WorldModel::GetMyDistanceToBallSortedIndex(int& index) {
         ++index;
     }
     return true;
-}
-
-bool WorldModel::CountsInTheBallRace(int number, double x) const {
-    return !(number >= 5 && number <= 9 && x < fieldLength * 0.2 / 2);
-}
-
-void WorldModel::UpdateTeammateSighting() {
-    for (const auto& entry : messageParser.teammateVisionMap) {
-        if (entry.second.id != uniformNumber) teammateSeenTime = currentGameTime;
-    }
-}
-
-bool WorldModel::HasSeenTeammateWithin(float seconds) const {
-    const float since = currentGameTime - teammateSeenTime;
-    return since >= 0 && since <= seconds;
 }
 
 NearbyRobots WorldModel::GetNearbyRobots() {

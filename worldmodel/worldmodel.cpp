@@ -51,7 +51,6 @@ WorldModel::WorldModel()
       gameMode(PM_NONE),
       teamIndex(TI_NONE),
       currentGameTime(0),
-      teammateSeenTime(-1000),
       currentServerTime(0),
       myCoordinate(0, 0, 0),
       ballCoordinate(0, 0, 0),
@@ -127,7 +126,6 @@ void WorldModel::UpdateWorldState() {
     UpdateMyBodyToXAxisAngle();
     UpdateBallCoordinate();
     RecordTeammatePos();
-    UpdateTeammateSighting();
     UpdateMyDistanceToBall();
     UpdateLastCyclesAverageGYR();
     UpdateLastCyclesAverageFRP();

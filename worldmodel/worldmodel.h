@@ -61,7 +61,6 @@ public:
     TPlayMode gameMode;
     TTeamIndex teamIndex;
     float currentGameTime;
-    float teammateSeenTime;  // game time of the last vision with a teammate
     float currentServerTime;
     Vector3 myCoordinate;
     Vector3 ballCoordinate;
@@ -105,7 +104,6 @@ public:
     void UpdateGameTime();
     void UpdateServerTime();
     void UpdateVanguard();
-    void UpdateTeammateSighting();
 
     // Sighting memory, gyro heading, self-localization and heading.
     void RecordFlagSenseMsg();
@@ -166,12 +164,6 @@ public:
     float GetMyDistanceToBall() const { return myDistanceToBall; }
     Vector3 GetTeammateCoordinate(int number) const;
     bool GetMyDistanceToBallSortedIndex(int& index);
-    // The back players (5 to 9) count in the race to the ball only once they
-    // are up the field: x is where the player stands, own frame.
-    bool CountsInTheBallRace(int number, double x) const;
-    // Whether a teammate has been in view within the last `seconds` of game
-    // time (our own arms, seen as a teammate with our number, do not count).
-    bool HasSeenTeammateWithin(float seconds) const;
 
     Vector3 getAverageOfLastCyclesGYR() const { return gyrAverage; }
     Vector3 getAverageOfLastCyclesFRP_Lf() const { return frpAverageLf; }

@@ -27,7 +27,6 @@ public:
         messageParser.opponentVisionMap.clear();
         messageParser.vanguardNumber = 0;
         messageParser.vanguardDown = false;
-        messageParser.heardClaim = BallClaim{};
         wm.uniformNumber = number;
         wm.teamIndex = side;
         wm.gameMode = PM_PLAY_ON;
