@@ -53,6 +53,12 @@ float BallToFlagDistance(VisionObject flag) {
 // the field length less half its width, 14 m on the standard field.
 float FarEndLimit() { return wm.GetFieldLength() - wm.GetFieldWidth() / 2; }
 
+// This robot's linebacker post on the field in play (`spread`: the posts
+// of our own; see LinebackerPost).
+FieldPoint MyPost(bool spread) {
+    return PlaceOnField(LinebackerPost(wm.GetMyNumber(), spread), FieldAnchor::Stretched, wm.GetFieldSize());
+}
+
 // The turn that points the body at a field point.
 float TurnTowards(FieldPoint target) {
     const Vector3 me = wm.GetMyCoordinate();
@@ -156,6 +162,9 @@ std::string SoccerbotBehavior::LinebackerAction() {
             } else if (ballAngle < 0) {
                 SetSideStep(SIDE_STEP_RIGHT);
             }
+            if (keepOnFeet) {
+                SetSideStep(ShadowStepOnLeash(wm.GetMyCoordinate().y(), MyPost(keepOnFeet).y, horizonMoveDirection));
+            }
             scanHead = false;
             float body = 0;
             if (wm.GetMyBodyAngleToXAxis(body)) turnAngle = std::fabs(body) > 10 ? -body : 0;
@@ -169,8 +178,7 @@ std::string SoccerbotBehavior::LinebackerAction() {
 }
 
 void SoccerbotBehavior::LinebackerBackToPositionSolution() {
-    const FieldPoint post =
-        PlaceOnField(LinebackerPost(wm.GetMyNumber(), keepOnFeet), FieldAnchor::Stretched, wm.GetFieldSize());
+    const FieldPoint post = MyPost(keepOnFeet);
     linebackerAtPosition = false;
     bool handled = false;
 

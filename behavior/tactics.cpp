@@ -87,6 +87,14 @@ HorizonMoveDirection SideStepToPost(double myY, double postY, bool toThePost) {
     return myY > target ? SIDE_STEP_RIGHT : SIDE_STEP_LEFT;
 }
 
+HorizonMoveDirection ShadowStepOnLeash(double myY, double postY, HorizonMoveDirection step) {
+    // Facing up the field a step to the left goes towards positive y.
+    const double across = myY - postY;
+    if (step == SIDE_STEP_LEFT && across >= kShadowLeash) return SIDE_STEP_NONE;
+    if (step == SIDE_STEP_RIGHT && across <= -kShadowLeash) return SIDE_STEP_NONE;
+    return step;
+}
+
 DepthMove LinebackerDepthMove(double myX, double postX, bool turnForFarPost) {
     // Level is within half a metre of the post's depth, the tolerance the
     // arrival at the post allows too.

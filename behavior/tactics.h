@@ -42,6 +42,17 @@ FieldPoint LinebackerPost(int number, bool spread);
 // and those of several posts met there and knocked each other down.
 HorizonMoveDirection SideStepToPost(double myY, double postY, bool toThePost);
 
+// Holding its post, a linebacker steps sideways after the ball's bearing to
+// keep between the ball and our goal. Without a bound, with the ball far up
+// the field, the linebackers of the posts in front of our goal drifted
+// towards the same line and met there: in games on 0.6.5 more of our falls
+// came with a teammate within 2 m and the ball over 3 m away than any other
+// way, many of them in front of our own goal. The side-step `step` the ball
+// asks for at myY, unless it takes the robot farther than kShadowLeash
+// (metres) across the field from its post at postY.
+constexpr double kShadowLeash = 1.0;
+HorizonMoveDirection ShadowStepOnLeash(double myY, double postY, HorizonMoveDirection step);
+
 // How a linebacker facing up the field, near its post's depth at postX,
 // moves in depth from myX (metres, own goal at negative x): walks forward to
 // a post ahead, and once level with it (within half a metre) steps sideways

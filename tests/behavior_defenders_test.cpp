@@ -297,6 +297,47 @@ TEST(BehaviorDefenders, LinebackerHoldingItsPostShadowsTheBall) {
     }
 }
 
+TEST(BehaviorDefenders, TheShadowingSideStepStaysNearThePost) {
+    struct Case {
+        const char* what;
+        double myY, postY;
+        HorizonMoveDirection asked, step;
+    };
+    const double beyond = kShadowLeash + 0.1, within = kShadowLeash - 0.1;
+    // clang-format off
+    const Case cases[] = {
+        {"on the post, to the left", 1, 1, SIDE_STEP_LEFT, SIDE_STEP_LEFT},
+        {"on the post, to the right", 1, 1, SIDE_STEP_RIGHT, SIDE_STEP_RIGHT},
+        {"left of it within the leash, further left", 1 + within, 1, SIDE_STEP_LEFT, SIDE_STEP_LEFT},
+        {"left of it at the leash, further left", 1 + beyond, 1, SIDE_STEP_LEFT, SIDE_STEP_NONE},
+        {"left of it at the leash, back to the right", 1 + beyond, 1, SIDE_STEP_RIGHT, SIDE_STEP_RIGHT},
+        {"right of it at the leash, further right", -2 - beyond, -2, SIDE_STEP_RIGHT, SIDE_STEP_NONE},
+        {"right of it at the leash, back to the left", -2 - beyond, -2, SIDE_STEP_LEFT, SIDE_STEP_LEFT},
+        {"no step asked", 1 + beyond, 1, SIDE_STEP_NONE, SIDE_STEP_NONE},
+    };
+    // clang-format on
+    for (const Case& c : cases) EXPECT_EQ(ShadowStepOnLeash(c.myY, c.postY, c.asked), c.step) << c.what;
+}
+
+TEST(BehaviorDefenders, LinebackerShadowsTheBallOnlyNearItsPost) {
+    // Number 4 holds at (-6, -1.7); it stands well left of it, the ball far
+    // to its left: it stays, and the baseline steps on after the ball.
+    for (const bool baseline : {false, true}) {
+        BehaviorScene scene(4);
+        scene.See(VO_F1L, 12, 40);
+        scene.Ball(true, 5, 40);
+        scene.Localize(-6, -1.7 + kShadowLeash + 0.3, 0);
+        behavior.keepOnFeet = !baseline;
+        behavior.myRole = behavior.lastRole = ROLE_LINEBACKER;
+        behavior.linebackerAtPosition = true;
+        behavior.roleLocked = true;
+        scene.NewStep();
+        behavior.LinebackerAction();
+        EXPECT_EQ(behavior.horizonMoveDirection, baseline ? SIDE_STEP_LEFT : SIDE_STEP_NONE)
+            << (baseline ? "baseline" : "keeping on its feet");
+    }
+}
+
 TEST(BehaviorDefenders, LevelWithThePostTheSideStepGoesOntoIt) {
     struct Case {
         double myY, postY;
