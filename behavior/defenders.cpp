@@ -154,17 +154,17 @@ std::string SoccerbotBehavior::LinebackerAction() {
             scanHead = true;
         }
         if (wm.CanDoLocalizationDirectly() && wm.CanSeeTheBall()) {
+            // The ball 10 degrees or more off straight ahead asks for a step
+            // towards it.
             const float ballAngle = wm.GetMyAngleToBall();
-            if (std::fabs(ballAngle) < 10) {
-                SetSideStep(SIDE_STEP_NONE);
-            } else if (ballAngle > 0) {
-                SetSideStep(SIDE_STEP_LEFT);
-            } else if (ballAngle < 0) {
-                SetSideStep(SIDE_STEP_RIGHT);
+            HorizonMoveDirection shadow = SIDE_STEP_NONE;
+            if (ballAngle >= 10) {
+                shadow = SIDE_STEP_LEFT;
+            } else if (ballAngle <= -10) {
+                shadow = SIDE_STEP_RIGHT;
             }
-            if (keepOnFeet) {
-                SetSideStep(ShadowStepOnLeash(wm.GetMyCoordinate().y(), MyPost(keepOnFeet).y, horizonMoveDirection));
-            }
+            if (keepOnFeet) shadow = ShadowStepOnLeash(wm.GetMyCoordinate().y(), MyPost(keepOnFeet).y, shadow);
+            SetSideStep(shadow);
             scanHead = false;
             float body = 0;
             if (wm.GetMyBodyAngleToXAxis(body)) turnAngle = std::fabs(body) > 10 ? -body : 0;

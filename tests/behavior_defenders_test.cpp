@@ -309,10 +309,10 @@ TEST(BehaviorDefenders, TheShadowingSideStepStaysNearThePost) {
         {"on the post, to the left", 1, 1, SIDE_STEP_LEFT, SIDE_STEP_LEFT},
         {"on the post, to the right", 1, 1, SIDE_STEP_RIGHT, SIDE_STEP_RIGHT},
         {"left of it within the leash, further left", 1 + within, 1, SIDE_STEP_LEFT, SIDE_STEP_LEFT},
-        {"left of it at the leash, further left", 1 + beyond, 1, SIDE_STEP_LEFT, SIDE_STEP_NONE},
-        {"left of it at the leash, back to the right", 1 + beyond, 1, SIDE_STEP_RIGHT, SIDE_STEP_RIGHT},
-        {"right of it at the leash, further right", -2 - beyond, -2, SIDE_STEP_RIGHT, SIDE_STEP_NONE},
-        {"right of it at the leash, back to the left", -2 - beyond, -2, SIDE_STEP_LEFT, SIDE_STEP_LEFT},
+        {"left of it beyond the leash, further left", 1 + beyond, 1, SIDE_STEP_LEFT, SIDE_STEP_NONE},
+        {"left of it beyond the leash, back to the right", 1 + beyond, 1, SIDE_STEP_RIGHT, SIDE_STEP_RIGHT},
+        {"right of it beyond the leash, further right", -2 - beyond, -2, SIDE_STEP_RIGHT, SIDE_STEP_NONE},
+        {"right of it beyond the leash, back to the left", -2 - beyond, -2, SIDE_STEP_LEFT, SIDE_STEP_LEFT},
         {"no step asked", 1 + beyond, 1, SIDE_STEP_NONE, SIDE_STEP_NONE},
     };
     // clang-format on
