@@ -151,7 +151,9 @@ if plays game; then
     # falls with another robot within half a metre in the second before
     # (by a teammate or an opponent), the falls within a metre of the ball,
     # the get-ups over 10 s and how many of those had a robot within half a
-    # metre, and the median distance walked.
+    # metre, the median distance walked, and how often the referee took a
+    # robot off the field in play (crowding the ball or the own penalty
+    # area, or down too long: it drops the robot beside the touchline).
     game=$(field_json game --arg dead "$dead" '
         def median: sort | if length == 0 then null else .[length / 2 | floor] end;
         . as $all |
@@ -165,6 +167,7 @@ if plays game; then
                   falls_at_ball: [$falls[] | select(.ball <= 1)] | length,
                   getups_over_10s: ($long | length),
                   getups_over_10s_crowded: [$long[] | select(.nearest != null and .nearest.distance <= 0.5)] | length,
+                  referee_moves: [$mine[] | .moves[] | select(.play_mode == "PlayOn")] | length,
                   median_walked: ([$mine[] | .distance] | median),
                   falls_per_100m: (([$mine[] | .distance] | add) as $m |
                                    if $m > 0 then ($falls | length) * 100 / $m else null end)})))),
@@ -204,6 +207,7 @@ jq -r '
       row("game: falls at the ball (1 m)"; .game.falls_at_ball | n),
       row("game: get-ups over 10 s"; .game | if . == null then "-" else
                                        "\(.getups_over_10s) (\(.getups_over_10s_crowded) crowded)" end),
+      row("game: taken off by the referee"; .game.referee_moves | n),
       row("game: median walked (m)"; .game.median_walked | n),
       row("game: falls per 100 m walked"; .game.falls_per_100m | n),
       row("game: goals"; .game.goals | n) ]

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 MatchObserver matchObserver;
 
@@ -170,6 +171,23 @@ void MatchObserver::NoteContacts() {
     }
 }
 
+// From the poses of the previous message, as for the contacts: the robot's
+// own is the one it was moved from.
+MoveRecord MatchObserver::MoveOf(const RobotRecord& robot, const Pose& to) const {
+    MoveRecord move{gameTime, PlayModeName(), robot.pose.x, robot.pose.y, to.x, to.y,
+                    GroundDistance(robot.pose, ball), 1, std::numeric_limits<double>::infinity(), robot.fall.down};
+    for (const RobotRecord& other : robots) {
+        if (&other == &robot || !other.present) continue;
+        const double distance = GroundDistance(other.pose, ball);
+        if (other.side != robot.side) {
+            move.opponentAtBall = std::min(move.opponentAtBall, distance);
+        } else if (distance < move.ballDistance) {
+            ++move.ballRank;
+        }
+    }
+    return move;
+}
+
 void MatchObserver::ObserveRobots() {
     NoteContacts();
     if (scene.ballNode != kNoNode) ball = PoseFromMatrix(scene.matrix[scene.ballNode]);
@@ -194,6 +212,7 @@ void MatchObserver::ObserveRobots() {
         const bool continuing = robot->present;
         const Pose pose = PoseFromMatrix(scene.matrix[seen.torsoNode]);
         const bool jumped = continuing && GroundDistance(pose, robot->pose) > kPlacementJump;
+        if (jumped) robot->moves.push_back(MoveOf(*robot, pose));
         if (continuing) robot->secondsObserved += simTime - robot->lastSeen;
         robot->present = true;
         robot->pose = pose;

@@ -36,6 +36,22 @@ struct FallRecord {
     double ballDistance;
 };
 
+// A robot put somewhere else in one step by the server rather than walking
+// there: a beam before the kick-off, the referee clearing the ball's
+// surroundings for a free kick, or, in play, the referee's penalty for
+// crowding the ball or the own penalty area, which drops the robot from
+// about a metre above the touchline. What the robot was doing tells which.
+struct MoveRecord {
+    double gameTime;
+    std::string playMode;     // the server's name of the play mode then
+    double fromX, fromY;      // the torso before...
+    double toX, toY;          // ...and after
+    double ballDistance;      // from where it was
+    int ballRank;             // 1: the nearest of its team to the ball, 2: the second...
+    double opponentAtBall;    // the nearest opponent's distance to the ball; infinite: none
+    bool down;                // it was lying when moved
+};
+
 struct RobotRecord {
     Side side = Side::kLeft;
     int unum = 0;
@@ -47,6 +63,7 @@ struct RobotRecord {
     int falls = 0;
     std::vector<FallRecord> fallLog;
     std::vector<Getup> getups;
+    std::vector<MoveRecord> moves;
     double secondsLying = 0;  // finished stretches; see LyingSeconds
     double secondsObserved = 0;
     double lastSeen = 0;         // simulated time of the last observation
@@ -114,6 +131,7 @@ private:
     bool ReadGameState(std::uint32_t list);
     void ObserveRobots();
     void NoteContacts();
+    MoveRecord MoveOf(const RobotRecord& robot, const Pose& to) const;
 
     SexpReader reader;
 };

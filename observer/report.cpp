@@ -158,6 +158,17 @@ std::string JsonReport(const MatchObserver& o, RunEnd end, double wallSeconds) {
                    ", \"seconds\": " + Num(r.getups[g].seconds) + ", \"nearest\": " + JsonContact(r.getups[g].nearest) +
                    "}";
         }
+        out += "], \"moves\": [";
+        for (std::size_t m = 0; m < r.moves.size(); ++m) {
+            const MoveRecord& move = r.moves[m];
+            out += std::string(m ? ", " : "") + "{\"game_time\": " + Num(move.gameTime) +
+                   ", \"play_mode\": " + JsonString(move.playMode) + ", \"from\": [" + Num(move.fromX) + ", " +
+                   Num(move.fromY) + "], \"to\": [" + Num(move.toX) + ", " + Num(move.toY) +
+                   "], \"ball\": " + Num(move.ballDistance) + ", \"ball_rank\": " + std::to_string(move.ballRank) +
+                   ", \"opponent_at_ball\": " +
+                   (std::isfinite(move.opponentAtBall) ? Num(move.opponentAtBall) : std::string("null")) +
+                   ", \"down\": " + (move.down ? "true" : "false") + "}";
+        }
         out += "], \"seconds_lying\": " + Num(MatchObserver::LyingSeconds(r)) +
                ", \"seconds_observed\": " + Num(r.secondsObserved) + ", \"distance\": " + Num(r.odometer.metres) +
                ", \"first_ball_reach\": " + (r.firstBallReach < 0 ? std::string("null") : Num(r.firstBallReach)) +

@@ -168,8 +168,16 @@ TEST(ObserverRecordings, ADroppedRobotFallsOnceAndGetsUpAgain) {
     EXPECT_FALSE(r.fall.down);
     EXPECT_NEAR(MatchObserver::LyingSeconds(r), 4.56, 0.05);
     // The trainer's two jumps (to the turning spot and to the drop spot) and
-    // the fall itself are no walking.
+    // the fall itself are no walking; the jumps are moves, the last one to
+    // the drop spot, with nobody else about.
     EXPECT_LT(r.odometer.metres, 0.5);
+    ASSERT_EQ(r.moves.size(), 2u);
+    const MoveRecord& drop = r.moves[1];
+    EXPECT_NEAR(drop.toX, -3, 0.01);
+    EXPECT_NEAR(drop.toY, 1, 0.01);
+    EXPECT_EQ(drop.ballRank, 1);
+    EXPECT_FALSE(std::isfinite(drop.opponentAtBall));
+    EXPECT_FALSE(drop.down);
 }
 
 // The nearest robot on the field: never the robot itself, nor one that the
