@@ -126,6 +126,15 @@ constexpr float kBallDutyDistanceInOurHalf = 2.0f;
 // Within this distance of the ball (metres) teammates take turns at holding
 // for each other (see ToHoldForAtTheBall).
 constexpr float kHoldTurnsNearTheBall = 2.0f;
+
+// Walking on towards the ball seen ahead would make this robot one too many
+// of its team at a contested ball (see IsCrowdingTheBall).
+bool WalksIntoTheCrowdAtTheBall() {
+    if (!wm.CanSeeTheBall()) return false;
+    const float bearing = messageParser.GetVisionPolarCoordinate(VO_BALL).theta + wm.GetCurrentJointAngle(JID_HEAD_1);
+    if (!(std::fabs(bearing) < 90)) return false;
+    return IsCrowdingTheBall(wm.GetNearbyRobots(), wm.GetMyNumber(), wm.GetMyDistanceToBall(), bearing);
+}
 }  // namespace
 
 SoccerbotBehavior::SoccerbotBehavior() {
@@ -232,7 +241,10 @@ std::string SoccerbotBehavior::VekWalk() {
     // until it has gone, then start the walk afresh from the pose held.
     const bool nearTheBall = wm.CanSeeTheBall() && wm.GetMyDistanceToBall() < kHoldTurnsNearTheBall;
     const NearbyRobots holdFor = nearTheBall ? ToHoldForAtTheBall(around, wm.GetMyNumber()) : around;
-    if (keepOnFeet && IsTooCloseToWalk(holdFor, direction)) {
+    // So does one more of ours at a ball an opponent contests: the referee
+    // would take it off the field.
+    const bool crowding = keepOnFeet && direction == WALK_FORWARD && WalksIntoTheCrowdAtTheBall();
+    if (keepOnFeet && (IsTooCloseToWalk(holdFor, direction) || crowding)) {
         needInitWalk = true;
         return Stance();
     }

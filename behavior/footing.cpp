@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "worldmodel/fieldmath.h"
 #include "worldmodel/worldmodel.h"
 
 namespace {
@@ -20,6 +21,14 @@ constexpr float kHoldDistance = 0.35f;
 // its first try in scenes on 0.6.5.
 constexpr float kGiveRoomDistance = 0.5f;
 constexpr float kGiveRoomCone = 90;
+
+// The referee's distances to the ball (metres): the opponent that makes a
+// crowd, and the second and third of a team; the margin covers what the
+// robots walk between two images (0.06 s) and a step more.
+constexpr float kRefereeOpponentAtBall = 0.8f;
+constexpr float kRefereeSecondAtBall = 0.4f;
+constexpr float kRefereeThirdAtBall = 1.0f;
+constexpr float kRefereeMargin = 0.25f;
 
 // Opponents in view within this distance (metres) are about: a supporter's
 // band ends 2.6 m from the ball.
@@ -77,6 +86,24 @@ bool IsGivingRoom(const NearbyRobots& nearby) {
 
 bool AreOpponentsAbout(const NearbyRobots& nearby) {
     return AnyOf(nearby, [](const NearbyRobot& r) { return !r.teammate && r.distance < kOpponentsAboutDistance; });
+}
+
+bool IsCrowdingTheBall(const NearbyRobots& nearby, int myNumber, float ballDistance, float ballBearing) {
+    // The separation of a sighting that is not a number comes out as 0,
+    // right at the ball: such a sighting tells nothing.
+    if (myNumber == 1 || !std::isfinite(ballDistance) || !std::isfinite(ballBearing)) return false;
+    bool opponentAtBall = false;
+    int teammatesNearer = 0;
+    for (int i = 0; i < nearby.count && i < NearbyRobots::kCapacity; ++i) {
+        const NearbyRobot& r = nearby.robots[i];
+        if (!std::isfinite(r.distance) || !std::isfinite(r.bearing)) continue;
+        const float toBall = SightingSeparation(r.distance, r.bearing, ballDistance, ballBearing);
+        if (!r.teammate && toBall < kRefereeOpponentAtBall + kRefereeMargin) opponentAtBall = true;
+        if (r.teammate && toBall < ballDistance) ++teammatesNearer;
+    }
+    if (!opponentAtBall) return false;
+    if (teammatesNearer >= 2) return ballDistance < kRefereeThirdAtBall + kRefereeMargin;
+    return teammatesNearer == 1 && ballDistance < kRefereeSecondAtBall + kRefereeMargin;
 }
 
 NearbyRobots TeammatesOnly(const NearbyRobots& nearby) {

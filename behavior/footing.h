@@ -38,6 +38,19 @@ bool IsGivingRoom(const NearbyRobots& nearby);
 // walking forwards, most of them with a teammate within 1 m.
 bool AreOpponentsAbout(const NearbyRobots& nearby);
 
+// The referee of 0.6.5 takes a robot off the field, dropping it from about
+// a metre beside the touchline, where it nearly always falls, the moment it
+// is the second of its team within 0.4 m of the ball or the third within
+// 1 m while an opponent is within 0.8 m of the ball (the goalkeeper counts
+// but is never taken off). In games on 0.6.5 that came about nine times
+// per team and game, most of them linebackers meeting at the ball in our
+// half. True when robot `myNumber`, `ballDistance` metres from the ball at
+// `ballBearing` degrees (both on the ground, the bearing from the body like
+// the robots'), comes that close for the teammates in view nearer the ball
+// and with an opponent in view at it, a margin added to each distance for
+// the robots' steps between two images.
+bool IsCrowdingTheBall(const NearbyRobots& nearby, int myNumber, float ballDistance, float ballBearing);
+
 // The teammates among the robots in view.
 NearbyRobots TeammatesOnly(const NearbyRobots& nearby);
 

@@ -174,8 +174,16 @@ void MatchObserver::NoteContacts() {
 // From the poses of the previous message, as for the contacts: the robot's
 // own is the one it was moved from.
 MoveRecord MatchObserver::MoveOf(const RobotRecord& robot, const Pose& to) const {
-    MoveRecord move{gameTime, PlayModeName(), robot.pose.x, robot.pose.y, to.x, to.y,
-                    GroundDistance(robot.pose, ball), 1, std::numeric_limits<double>::infinity(), robot.fall.down};
+    MoveRecord move{gameTime,
+                    PlayModeName(),
+                    robot.pose.x,
+                    robot.pose.y,
+                    to.x,
+                    to.y,
+                    GroundDistance(robot.pose, ball),
+                    1,
+                    std::numeric_limits<double>::infinity(),
+                    robot.fall.down};
     for (const RobotRecord& other : robots) {
         if (&other == &robot || !other.present) continue;
         const double distance = GroundDistance(other.pose, ball);

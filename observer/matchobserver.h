@@ -43,13 +43,13 @@ struct FallRecord {
 // about a metre above the touchline. What the robot was doing tells which.
 struct MoveRecord {
     double gameTime;
-    std::string playMode;     // the server's name of the play mode then
-    double fromX, fromY;      // the torso before...
-    double toX, toY;          // ...and after
-    double ballDistance;      // from where it was
-    int ballRank;             // 1: the nearest of its team to the ball, 2: the second...
-    double opponentAtBall;    // the nearest opponent's distance to the ball; infinite: none
-    bool down;                // it was lying when moved
+    std::string playMode;   // the server's name of the play mode then
+    double fromX, fromY;    // the torso before...
+    double toX, toY;        // ...and after
+    double ballDistance;    // from where it was
+    int ballRank;           // 1: the nearest of its team to the ball, 2: the second...
+    double opponentAtBall;  // the nearest opponent's distance to the ball; infinite: none
+    bool down;              // it was lying when moved
 };
 
 struct RobotRecord {

@@ -71,6 +71,32 @@ TEST(CrowdBand, OpponentsAboutWithinThreeMetres) {
     for (const auto& c : cases) EXPECT_EQ(AreOpponentsAbout(c.nearby), c.about) << c.name;
 }
 
+// The ball 1.1 m straight ahead; teammates 0.6 m and 0.8 m ahead are nearer
+// to it, an opponent 1.3 m ahead is at it.
+TEST(CrowdAtTheBall, OneTooManyOfATeamAtABallAnOpponentContests) {
+    const NearbyRobot mate1{0, 0.6f, true}, mate2{10, 0.8f, true}, opponent{0, 1.3f, false};
+    const NearbyRobot farOpponent{0, 2.5f, false}, mateBehind{180, 0.5f, true};
+    const struct {
+        const char* name;
+        NearbyRobots nearby;
+        int number;
+        float ballDistance;
+        bool crowding;
+    } cases[] = {
+        {"third, 1.1 m from the ball", Robots({mate1, mate2, opponent}), 7, 1.1f, true},
+        {"third, 1.4 m from the ball", Robots({mate1, mate2, opponent}), 7, 1.4f, false},
+        {"third, no opponent at the ball", Robots({mate1, mate2, farOpponent}), 7, 1.1f, false},
+        {"second, 1.1 m from the ball", Robots({mate1, opponent}), 7, 1.1f, false},
+        {"second, 0.6 m from the ball", Robots({{0, 0.3f, true}, {0, 0.8f, false}}), 7, 0.6f, true},
+        {"first", Robots({mateBehind, opponent}), 7, 1.1f, false},
+        {"the goalkeeper, never taken off", Robots({mate1, mate2, opponent}), 1, 1.1f, false},
+        {"a teammate's distance not a number", Robots({mate1, {0, kNaN, true}, opponent}), 7, 1.1f, false},
+        {"the ball's distance not a number", Robots({mate1, mate2, opponent}), 7, kNaN, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsCrowdingTheBall(c.nearby, c.number, c.ballDistance, 0), c.crowding) << c.name;
+}
+
 TEST(GetUpSide, ByThePoseAndWithoutAReadingByTheFootPressureGuess) {
     const struct {
         BodyPose pose;
@@ -264,6 +290,36 @@ TEST_F(CrowdWalk, WithTheBallInOurHalfTheOneGoingForItTakesItOnFromFarther) {
         wm.ballCoordinate = Vector3(c.ballX, 0, 0);
         behavior.myRole = ROLE_VANGUARD;
         SeeOpponent(0.2f, 10);
+        EXPECT_EQ(behavior.VekWalk() == behavior.Stance(), c.holds) << c.name;
+    }
+}
+
+// Two of ours nearer the ball ahead and an opponent at it: the attacking
+// linebacker, third, holds its stance 1.1 m off, where walking on would have
+// the referee take it off the field; the goalkeeper and the baseline walk on.
+TEST_F(CrowdWalk, TheThirdOfOursAtAContestedBallHoldsOutsideTheReferee) {
+    const struct {
+        const char* name;
+        int number;
+        float ballTheta;
+        bool baseline;
+        bool holds;
+    } cases[] = {
+        {"linebacker", 7, 0, false, true},
+        {"linebacker, baseline", 7, 0, true, false},
+        {"goalkeeper", 1, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        BehaviorScene scene{c.number};
+        scene.SeeBall(1.1f, c.ballTheta);
+        wm.ballCoordinate = Vector3(-6, 0, 0);
+        behavior.myRole = ROLE_LINEBACKER;
+        behavior.linebackerAttacking = true;
+        behavior.keepOnFeet = !c.baseline;
+        behavior.walkDirection = WALK_FORWARD;
+        scene.SeeTeammate(4, 0.6f, 0);
+        scene.SeeTeammate(5, 0.8f, 10);
+        SeeOpponent(1.3f, 0);
         EXPECT_EQ(behavior.VekWalk() == behavior.Stance(), c.holds) << c.name;
     }
 }
