@@ -301,17 +301,16 @@ TEST_F(CrowdWalk, TheThirdOfOursAtAContestedBallHoldsOutsideTheReferee) {
     const struct {
         const char* name;
         int number;
-        float ballTheta;
         bool baseline;
         bool holds;
     } cases[] = {
-        {"linebacker", 7, 0, false, true},
-        {"linebacker, baseline", 7, 0, true, false},
-        {"goalkeeper", 1, 0, false, false},
+        {"linebacker", 7, false, true},
+        {"linebacker, baseline", 7, true, false},
+        {"goalkeeper", 1, false, false},
     };
     for (const auto& c : cases) {
         BehaviorScene scene{c.number};
-        scene.SeeBall(1.1f, c.ballTheta);
+        scene.SeeBall(1.1f, 0);
         wm.ballCoordinate = Vector3(-6, 0, 0);
         behavior.myRole = ROLE_LINEBACKER;
         behavior.linebackerAttacking = true;
