@@ -128,12 +128,14 @@ constexpr float kBallDutyDistanceInOurHalf = 2.0f;
 constexpr float kHoldTurnsNearTheBall = 2.0f;
 
 // Walking on towards the ball seen ahead would make this robot one too many
-// of its team at a contested ball (see IsCrowdingTheBall).
-bool WalksIntoTheCrowdAtTheBall() {
+// of its team at a contested ball (see IsCrowdingTheBall); `seen` are all
+// the robots in view.
+bool WalksIntoTheCrowdAtTheBall(const NearbyRobots& seen) {
     if (!wm.CanSeeTheBall()) return false;
+    // From the body, like the robots' bearings: the head's pan added.
     const float bearing = messageParser.GetVisionPolarCoordinate(VO_BALL).theta + wm.GetCurrentJointAngle(JID_HEAD_1);
     if (!(std::fabs(bearing) < 90)) return false;
-    return IsCrowdingTheBall(wm.GetNearbyRobots(), wm.GetMyNumber(), wm.GetMyDistanceToBall(), bearing);
+    return IsCrowdingTheBall(seen, wm.GetMyNumber(), wm.GetMyDistanceToBall(), bearing);
 }
 }  // namespace
 
@@ -230,8 +232,11 @@ std::string SoccerbotBehavior::VekWalk() {
     // The robots that count: all in view, but for the one going for a ball
     // close by only its teammates; there the ball counts for more than the
     // opponents around it, while two of ours must not walk into each other.
-    NearbyRobots around;
-    if (keepOnFeet) around = IsOnBallDuty() ? TeammatesOnly(wm.GetNearbyRobots()) : wm.GetNearbyRobots();
+    NearbyRobots seen, around;
+    if (keepOnFeet) {
+        seen = wm.GetNearbyRobots();
+        around = IsOnBallDuty() ? TeammatesOnly(seen) : seen;
+    }
     // A robot down close in front: back away from it, slowly, so that it
     // has the room to get up; the role's walk takes over again once it is up
     // or out of reach.
@@ -241,10 +246,10 @@ std::string SoccerbotBehavior::VekWalk() {
     // until it has gone, then start the walk afresh from the pose held.
     const bool nearTheBall = wm.CanSeeTheBall() && wm.GetMyDistanceToBall() < kHoldTurnsNearTheBall;
     const NearbyRobots holdFor = nearTheBall ? ToHoldForAtTheBall(around, wm.GetMyNumber()) : around;
-    // So does one more of ours at a ball an opponent contests: the referee
-    // would take it off the field.
-    const bool crowding = keepOnFeet && direction == WALK_FORWARD && WalksIntoTheCrowdAtTheBall();
-    if (keepOnFeet && (IsTooCloseToWalk(holdFor, direction) || crowding)) {
+    // So does one more of ours at a ball an opponent contests, whoever is
+    // on ball duty: the referee would take it off the field.
+    if (keepOnFeet &&
+        (IsTooCloseToWalk(holdFor, direction) || (direction == WALK_FORWARD && WalksIntoTheCrowdAtTheBall(seen)))) {
         needInitWalk = true;
         return Stance();
     }
