@@ -154,7 +154,10 @@ if plays game; then
     # metre, the median distance walked, and how often the referee took a
     # robot off the field in play (crowding the ball or the own penalty
     # area, or down too long: it drops the robot beside the touchline).
-    game=$(field_json game --arg dead "$dead" '
+    # And per gait (what the robot was doing just before, as the observer
+    # tells it) the falls and the minutes spent so in play: walking
+    # backwards or sideways may fall far more often per minute than forwards.
+    game=$(field_json game --arg dead "$dead" --argjson gaits '["forward","backward","sideways","turning","still","unsteady"]' '
         def median: sort | if length == 0 then null else .[length / 2 | floor] end;
         . as $all |
         {game_time, wall_time, real_time_factor, end: .["end"], score, goals,
@@ -170,7 +173,10 @@ if plays game; then
                   referee_moves: [$mine[] | .moves[] | select(.play_mode == "PlayOn")] | length,
                   median_walked: ([$mine[] | .distance] | median),
                   falls_per_100m: (([$mine[] | .distance] | add) as $m |
-                                   if $m > 0 then ($falls | length) * 100 / $m else null end)})))),
+                                   if $m > 0 then ($falls | length) * 100 / $m else null end),
+                  gaits: ([$mine[] | .gait_seconds] as $s | $gaits | map(. as $k | {key: $k, value:
+                          {falls: [$falls[] | select(.gait == $k)] | length,
+                           minutes: (([$s[] | .[$k] // 0] | add // 0) / 60)}}) | from_entries)})))),
          players_ended_early: ($dead | split(" ") | map(select(. != "")))}') || game=null
     field_stop_run
 fi
@@ -210,6 +216,10 @@ jq -r '
       row("game: taken off by the referee"; .game.referee_moves | n),
       row("game: median walked (m)"; .game.median_walked | n),
       row("game: falls per 100 m walked"; .game.falls_per_100m | n),
+      row("game: falls per minute by gait"; .game.gaits | if . == null then "-" else
+          [to_entries[] | select(.key != "unsteady") | "\(.key) \(if .value.minutes > 0 then
+              .value.falls / .value.minutes | n else "-" end)"] | join(", ") end),
+      row("game: falls just after landing or a get-up"; .game.gaits.unsteady.falls | n),
       row("game: goals"; .game.goals | n) ]
     | ([.[][0] | length] | max + 2) as $w0 | ([.[][1] | length] | max + 2) as $w1
     | .[] | "\(.[0] | . + " " * ($w0 - length))\(.[1] | . + " " * ($w1 - length))\(.[2])"' "$out"

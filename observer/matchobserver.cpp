@@ -166,7 +166,9 @@ void MatchObserver::NoteContacts() {
         if (!robot.present) continue;
         const Contact nearest = NearestOther(robots, robot);
         robot.recent[robot.recentNext] = nearest;
+        robot.recentPoses[robot.recentNext] = robot.pose;
         robot.recentNext = (robot.recentNext + 1) % kContactWindow;
+        robot.recentFilled = std::min(robot.recentFilled + 1, kContactWindow);
         if (robot.fall.down) robot.nearestWhileDown = Closer(robot.nearestWhileDown, nearest);
     }
 }
@@ -196,6 +198,19 @@ MoveRecord MatchObserver::MoveOf(const RobotRecord& robot, const Pose& to) const
     return move;
 }
 
+// From the ring of its poses: the oldest is a second old, the newest that of
+// the previous message.
+Gait MatchObserver::RecentGait(const RobotRecord& robot, Motion& motion) const {
+    motion = Motion();
+    const double window = kContactWindow * kMonitorStep;
+    if (robot.recentFilled < kContactWindow || robot.steadySince < 0 || simTime - robot.steadySince < window)
+        return Gait::kUnsteady;
+    const Pose& from = robot.recentPoses[robot.recentNext];
+    const Pose& to = robot.recentPoses[(robot.recentNext + kContactWindow - kGaitLead) % kContactWindow];
+    motion = MotionBetween(from, to, (kContactWindow - kGaitLead) * kMonitorStep);
+    return GaitOf(motion);
+}
+
 void MatchObserver::ObserveRobots() {
     NoteContacts();
     if (scene.ballNode != kNoNode) ball = PoseFromMatrix(scene.matrix[scene.ballNode]);
@@ -221,6 +236,7 @@ void MatchObserver::ObserveRobots() {
         const Pose pose = PoseFromMatrix(scene.matrix[seen.torsoNode]);
         const bool jumped = continuing && GroundDistance(pose, robot->pose) > kPlacementJump;
         if (jumped) robot->moves.push_back(MoveOf(*robot, pose));
+        const double previousSeen = robot->lastSeen;
         if (continuing) robot->secondsObserved += simTime - robot->lastSeen;
         robot->present = true;
         robot->pose = pose;
@@ -232,7 +248,9 @@ void MatchObserver::ObserveRobots() {
                 ++robot->falls;
                 Contact nearest;
                 for (const Contact& c : robot->recent) nearest = Closer(nearest, c);
-                robot->fallLog.push_back({gameTime, pose.x, pose.y, nearest, GroundDistance(pose, ball)});
+                Motion motion;
+                const Gait gait = RecentGait(*robot, motion);
+                robot->fallLog.push_back({gameTime, pose.x, pose.y, nearest, GroundDistance(pose, ball), gait, motion});
                 robot->nearestWhileDown = Contact();
                 break;
             }
@@ -242,6 +260,10 @@ void MatchObserver::ObserveRobots() {
                 robot->secondsLying += getup;
                 break;
             case FallEvent::kNone: break;
+        }
+        if (continuing && !jumped && !robot->fall.down && PlayModeName() == "PlayOn") {
+            Motion motion;
+            robot->gaitSeconds[static_cast<int>(RecentGait(*robot, motion))] += simTime - previousSeen;
         }
         StepOdometer(robot->odometer, pose.x, pose.y, !robot->fall.down);
         if (robot->firstBallReach < 0 && !BeforeKickOff() && ReachesBall(pose, ball)) robot->firstBallReach = gameTime;

@@ -34,6 +34,8 @@ struct FallRecord {
     double x, y;      // where the torso was when it went down
     Contact nearest;  // the closest another robot came in the second before
     double ballDistance;
+    Gait gait;        // what it was doing just before (see kGaitLead)
+    Motion motion;
 };
 
 // A robot put somewhere else in one step by the server rather than walking
@@ -73,8 +75,14 @@ struct RobotRecord {
     // The nearest other robot in each of the last kContactWindow messages
     // (a ring, the newest at recentNext - 1), and the nearest while down.
     std::array<Contact, kContactWindow> recent{};
+    // Its own pose in the same messages, and how many of the ring are filled.
+    std::array<Pose, kContactWindow> recentPoses{};
     int recentNext = 0;
+    int recentFilled = 0;
     Contact nearestWhileDown;
+    // Seconds in play on its feet by what it was doing, by Gait: what a
+    // gait's falls are counted against.
+    std::array<double, kGaits> gaitSeconds{};
 };
 
 struct Goal {
@@ -132,6 +140,7 @@ private:
     void ObserveRobots();
     void NoteContacts();
     MoveRecord MoveOf(const RobotRecord& robot, const Pose& to) const;
+    Gait RecentGait(const RobotRecord& robot, Motion& motion) const;
 
     SexpReader reader;
 };

@@ -73,4 +73,32 @@ double TurnSpot(double facing, Side side) {
 
 double GroundDistance(const Pose& a, const Pose& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+Motion MotionBetween(const Pose& from, const Pose& to, double seconds) {
+    Motion m;
+    if (!(seconds > 0)) return m;
+    // The ground covered, in the frame of the body's heading halfway: the
+    // forward axis at `heading` degrees, the left one 90 degrees on.
+    double turn = std::remainder(to.heading - from.heading, 360.0);
+    const double mid = (from.heading + turn / 2) / kDegrees;
+    const double dx = to.x - from.x, dy = to.y - from.y;
+    m.forward = (dx * std::cos(mid) + dy * std::sin(mid)) / seconds;
+    m.sideways = (-dx * std::sin(mid) + dy * std::cos(mid)) / seconds;
+    m.turn = turn / seconds;
+    return m;
+}
+
+Gait GaitOf(const Motion& m) {
+    const double along = std::fabs(m.forward), across = std::fabs(m.sideways);
+    if (along < kWalkingSpeed && across < kWalkingSpeed) {
+        return std::fabs(m.turn) < kTurningRate ? Gait::kStill : Gait::kTurning;
+    }
+    if (across > along) return Gait::kSideways;
+    return m.forward > 0 ? Gait::kForward : Gait::kBackward;
+}
+
+const char* GaitName(Gait gait) {
+    static constexpr const char* kNames[kGaits] = {"still", "forward", "backward", "sideways", "turning", "unsteady"};
+    return kNames[static_cast<int>(gait)];
+}
+
 Contact Closer(const Contact& a, const Contact& b) { return b.distance < a.distance ? b : a; }

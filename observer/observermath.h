@@ -90,6 +90,36 @@ Contact Closer(const Contact& a, const Contact& b);
 // messages (0.04 s apart) is kept with it.
 constexpr int kContactWindow = 25;
 
+// How a robot moved over a stretch of time: the torso's speed along its own
+// forward axis and across it (metres per second, to its left positive) and
+// its turn (degrees per second, counter-clockwise positive), from the poses
+// at both ends.
+struct Motion {
+    double forward = 0, sideways = 0, turn = 0;
+};
+
+Motion MotionBetween(const Pose& from, const Pose& to, double seconds);
+
+// What a robot was doing, from its motion: the NAO's walk makes 0.2 to
+// 0.5 m/s and turns on the spot at about 60 degrees per second, its
+// swaying standing still stays under a few centimetres a second. A robot
+// walks in the direction it makes most ground in; it turns when it makes
+// no ground but turns. Unsteady: it had not stood the whole stretch (just
+// up from the ground, or landed after the referee moved it).
+enum class Gait { kStill, kForward, kBackward, kSideways, kTurning, kUnsteady };
+constexpr int kGaits = 6;
+constexpr double kWalkingSpeed = 0.08;  // metres per second
+constexpr double kTurningRate = 20;     // degrees per second
+
+Gait GaitOf(const Motion& motion);
+const char* GaitName(Gait gait);
+
+// The stretch a fall's gait is taken from: from a second before the robot
+// was seen down until 0.4 s before, when it still stood (a NAO takes about
+// that long from losing its balance until its torso is below kDownBelow,
+// and the torso's tumbling would read as walking).
+constexpr int kGaitLead = 10;  // monitor messages
+
 // The trainer's "move" in 0.6.5 reads its turn from the x of the spot and
 // puts the robot at that x as well (see TrainerCommands). The turn the torso
 // needs to face `facing` degrees is facing - 90; the same turn plus or minus

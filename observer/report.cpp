@@ -150,7 +150,9 @@ std::string JsonReport(const MatchObserver& o, RunEnd end, double wallSeconds) {
             const FallRecord& fall = r.fallLog[f];
             out += std::string(f ? ", " : "") + "{\"game_time\": " + Num(fall.gameTime) + ", \"x\": " + Num(fall.x) +
                    ", \"y\": " + Num(fall.y) + ", \"nearest\": " + JsonContact(fall.nearest) +
-                   ", \"ball\": " + Num(fall.ballDistance) + "}";
+                   ", \"ball\": " + Num(fall.ballDistance) + ", \"gait\": \"" + GaitName(fall.gait) +
+                   "\", \"motion\": {\"forward\": " + Num(fall.motion.forward) +
+                   ", \"sideways\": " + Num(fall.motion.sideways) + ", \"turn\": " + Num(fall.motion.turn) + "}}";
         }
         out += "], \"getups\": [";
         for (std::size_t g = 0; g < r.getups.size(); ++g) {
@@ -172,7 +174,11 @@ std::string JsonReport(const MatchObserver& o, RunEnd end, double wallSeconds) {
         out += "], \"seconds_lying\": " + Num(MatchObserver::LyingSeconds(r)) +
                ", \"seconds_observed\": " + Num(r.secondsObserved) + ", \"distance\": " + Num(r.odometer.metres) +
                ", \"first_ball_reach\": " + (r.firstBallReach < 0 ? std::string("null") : Num(r.firstBallReach)) +
-               ", \"lying_at_end\": " + (r.fall.down ? "true" : "false") + "}";
+               ", \"lying_at_end\": " + (r.fall.down ? "true" : "false") + ", \"gait_seconds\": {";
+        for (int g = 0; g < kGaits; ++g) {
+            out += std::string(g ? ", " : "") + "\"" + GaitName(static_cast<Gait>(g)) + "\": " + Num(r.gaitSeconds[g]);
+        }
+        out += "}}";
     }
     out += std::string(o.robots.empty() ? "" : "\n  ") + "],\n  \"teams\": {";
     for (Side side : {Side::kLeft, Side::kRight}) {

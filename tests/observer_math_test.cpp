@@ -35,6 +35,46 @@ TEST(ObserverMath, PoseFromMatrixTakesTheTranslationAndTheForwardAxis) {
     EXPECT_NEAR(PoseFromMatrix(lying).upZ, 0, 1e-6);
 }
 
+// Poses on the ground: at (x, y) with the forward axis at `heading` degrees.
+Pose At(double x, double y, double heading) {
+    Pose p;
+    p.x = x;
+    p.y = y;
+    p.heading = heading;
+    return p;
+}
+
+TEST(ObserverMath, TheGaitIsTheWayTheTorsoMadeMostGroundOrItsTurn) {
+    struct Case {
+        const char* what;
+        Pose from, to;
+        double forward, sideways, turn;
+        Gait gait;
+    };
+    // 0.6 s apart, as between the poses kept before a fall.
+    const Case cases[] = {
+        {"walks ahead along +y", At(0, 0, 90), At(0, 0.3, 90), 0.5, 0, 0, Gait::kForward},
+        {"walks back along +x", At(1, 1, 0), At(0.85, 1, 0), -0.25, 0, 0, Gait::kBackward},
+        {"steps to its left", At(0, 0, 90), At(-0.12, 0, 90), 0, 0.2, 0, Gait::kSideways},
+        {"ahead and a little right", At(0, 0, 0), At(0.3, -0.1, 0), 0.5, -1.0 / 6, 0, Gait::kForward},
+        {"turns on the spot across 180", At(0, 0, 170), At(0.01, 0, -160), 0, 0, 50, Gait::kTurning},
+        {"sways", At(0, 0, 45), At(0.02, -0.02, 47), 0, 0, 10 / 3.0, Gait::kStill},
+    };
+    for (const Case& c : cases) {
+        const Motion m = MotionBetween(c.from, c.to, 0.6);
+        EXPECT_NEAR(m.turn, c.turn, 1e-6) << c.what;
+        if (c.gait != Gait::kStill && c.gait != Gait::kTurning) {
+            EXPECT_NEAR(m.forward, c.forward, 1e-6) << c.what;
+            EXPECT_NEAR(m.sideways, c.sideways, 1e-6) << c.what;
+        }
+        EXPECT_EQ(GaitOf(m), c.gait) << c.what << ": " << GaitName(GaitOf(m));
+    }
+    // No time between the poses: no motion rather than a division by zero.
+    const Motion none = MotionBetween(At(0, 0, 0), At(1, 0, 90), 0);
+    EXPECT_EQ(GaitOf(none), Gait::kStill);
+    EXPECT_STREQ(GaitName(Gait::kUnsteady), "unsteady");
+}
+
 // The events of a torso at these heights, one 0.04 s step apart.
 std::vector<FallEvent> Heights(const std::vector<double>& heights, std::vector<double>* getups = nullptr) {
     FallState state;

@@ -165,6 +165,17 @@ TEST(ObserverRecordings, ADroppedRobotFallsOnceAndGetsUpAgain) {
     EXPECT_NEAR(fall.ballDistance, 6.57, 0.01);
     EXPECT_FALSE(std::isfinite(fall.nearest.distance));
     EXPECT_FALSE(std::isfinite(r.getups[0].nearest.distance));
+    // It fell within a second of the drop: no walk to tell of. The
+    // recording ends 0.16 s after the get-up, so all its time on its feet
+    // was just after a move or a get-up.
+    EXPECT_EQ(fall.gait, Gait::kUnsteady);
+    for (int g = 0; g < kGaits; ++g) {
+        if (g == static_cast<int>(Gait::kUnsteady)) {
+            EXPECT_GT(r.gaitSeconds[g], 0.5);
+        } else {
+            EXPECT_EQ(r.gaitSeconds[g], 0) << GaitName(static_cast<Gait>(g));
+        }
+    }
     EXPECT_FALSE(r.fall.down);
     EXPECT_NEAR(MatchObserver::LyingSeconds(r), 4.56, 0.05);
     // The trainer's two jumps (to the turning spot and to the drop spot) and

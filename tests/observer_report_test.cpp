@@ -19,7 +19,8 @@ MatchObserver Game() {
     a.unum = 2;
     a.falls = 2;
     a.getups = {{10, 2, {0.15, Side::kRight, 1, true}}, {30, 6, {}}};
-    a.fallLog = {{8, -1.5, 2, {0.4, Side::kLeft, 3, false}, 0.7}};
+    a.fallLog = {{8, -1.5, 2, {0.4, Side::kLeft, 3, false}, 0.7, Gait::kBackward, {-0.2, 0.05, 12.5}}};
+    a.gaitSeconds[static_cast<int>(Gait::kForward)] = 30;
     a.moves = {{20, "PlayOn", 1, 0.5, -3, 7.5, 0.6, 3, std::numeric_limits<double>::infinity(), false}};
     a.secondsLying = 8;
     a.secondsObserved = 60;
@@ -71,7 +72,9 @@ TEST(ObserverReport, TheJsonNamesTheTeamsAndEscapesWhatTheWireBrings) {
     EXPECT_NE(json.find("\"lying_at_end\": true"), std::string::npos) << json;
     // Each fall and get-up with the robot nearest to it, or null for none.
     EXPECT_NE(json.find("\"fall_log\": [{\"game_time\": 8.000, \"x\": -1.500, \"y\": 2.000, \"nearest\": "
-                        "{\"distance\": 0.400, \"side\": \"left\", \"unum\": 3, \"lying\": false}, \"ball\": 0.700}]"),
+                        "{\"distance\": 0.400, \"side\": \"left\", \"unum\": 3, \"lying\": false}, \"ball\": 0.700, "
+                        "\"gait\": \"backward\", \"motion\": {\"forward\": -0.200, \"sideways\": 0.050, \"turn\": "
+                        "12.500}}]"),
               std::string::npos)
         << json;
     EXPECT_NE(json.find("\"seconds\": 2.000, \"nearest\": {\"distance\": 0.150, \"side\": \"right\", \"unum\": 1, "
@@ -79,6 +82,11 @@ TEST(ObserverReport, TheJsonNamesTheTeamsAndEscapesWhatTheWireBrings) {
               std::string::npos)
         << json;
     EXPECT_NE(json.find("\"seconds\": 6.000, \"nearest\": null}"), std::string::npos) << json;
+    // The time in play by gait, every gait named.
+    EXPECT_NE(json.find("\"gait_seconds\": {\"still\": 0.000, \"forward\": 30.000, \"backward\": 0.000, "
+                        "\"sideways\": 0.000, \"turning\": 0.000, \"unsteady\": 0.000}}"),
+              std::string::npos)
+        << json;
     // A move with where from and to, and no opponent on the field as null.
     EXPECT_NE(json.find("\"moves\": [{\"game_time\": 20.000, \"play_mode\": \"PlayOn\", \"from\": [1.000, 0.500], "
                         "\"to\": [-3.000, 7.500], \"ball\": 0.600, \"ball_rank\": 3, \"opponent_at_ball\": null, "
