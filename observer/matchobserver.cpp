@@ -185,7 +185,10 @@ MoveRecord MatchObserver::MoveOf(const RobotRecord& robot, const Pose& to) const
                     GroundDistance(robot.pose, ball),
                     1,
                     std::numeric_limits<double>::infinity(),
-                    robot.fall.down};
+                    robot.fall.down,
+                    Gait::kUnsteady};
+    Motion motion;
+    move.gait = RecentGait(robot, motion);
     for (const RobotRecord& other : robots) {
         if (&other == &robot || !other.present) continue;
         const double distance = GroundDistance(other.pose, ball);

@@ -34,7 +34,7 @@ struct FallRecord {
     double x, y;      // where the torso was when it went down
     Contact nearest;  // the closest another robot came in the second before
     double ballDistance;
-    Gait gait;        // what it was doing just before (see kGaitLead)
+    Gait gait;  // what it was doing just before (see kGaitLead)
     Motion motion;
 };
 
@@ -52,6 +52,7 @@ struct MoveRecord {
     int ballRank;           // 1: the nearest of its team to the ball, 2: the second...
     double opponentAtBall;  // the nearest opponent's distance to the ball; infinite: none
     bool down;              // it was lying when moved
+    Gait gait;              // what it was doing just before: holding, walking in...
 };
 
 struct RobotRecord {

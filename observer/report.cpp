@@ -169,7 +169,7 @@ std::string JsonReport(const MatchObserver& o, RunEnd end, double wallSeconds) {
                    "], \"ball\": " + Num(move.ballDistance) + ", \"ball_rank\": " + std::to_string(move.ballRank) +
                    ", \"opponent_at_ball\": " +
                    (std::isfinite(move.opponentAtBall) ? Num(move.opponentAtBall) : std::string("null")) +
-                   ", \"down\": " + (move.down ? "true" : "false") + "}";
+                   ", \"down\": " + (move.down ? "true" : "false") + ", \"gait\": \"" + GaitName(move.gait) + "\"}";
         }
         out += "], \"seconds_lying\": " + Num(MatchObserver::LyingSeconds(r)) +
                ", \"seconds_observed\": " + Num(r.secondsObserved) + ", \"distance\": " + Num(r.odometer.metres) +

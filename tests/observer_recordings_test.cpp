@@ -189,6 +189,9 @@ TEST(ObserverRecordings, ADroppedRobotFallsOnceAndGetsUpAgain) {
     EXPECT_EQ(drop.ballRank, 1);
     EXPECT_FALSE(std::isfinite(drop.opponentAtBall));
     EXPECT_FALSE(drop.down);
+    // Moved within the recording's first second: the observer had not seen
+    // it stand a second.
+    EXPECT_EQ(drop.gait, Gait::kUnsteady);
 }
 
 // The nearest robot on the field: never the robot itself, nor one that the

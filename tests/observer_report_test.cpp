@@ -21,7 +21,7 @@ MatchObserver Game() {
     a.getups = {{10, 2, {0.15, Side::kRight, 1, true}}, {30, 6, {}}};
     a.fallLog = {{8, -1.5, 2, {0.4, Side::kLeft, 3, false}, 0.7, Gait::kBackward, {-0.2, 0.05, 12.5}}};
     a.gaitSeconds[static_cast<int>(Gait::kForward)] = 30;
-    a.moves = {{20, "PlayOn", 1, 0.5, -3, 7.5, 0.6, 3, std::numeric_limits<double>::infinity(), false}};
+    a.moves = {{20, "PlayOn", 1, 0.5, -3, 7.5, 0.6, 3, std::numeric_limits<double>::infinity(), false, Gait::kStill}};
     a.secondsLying = 8;
     a.secondsObserved = 60;
     a.lastSeen = 60;
@@ -90,7 +90,7 @@ TEST(ObserverReport, TheJsonNamesTheTeamsAndEscapesWhatTheWireBrings) {
     // A move with where from and to, and no opponent on the field as null.
     EXPECT_NE(json.find("\"moves\": [{\"game_time\": 20.000, \"play_mode\": \"PlayOn\", \"from\": [1.000, 0.500], "
                         "\"to\": [-3.000, 7.500], \"ball\": 0.600, \"ball_rank\": 3, \"opponent_at_ball\": null, "
-                        "\"down\": false}]"),
+                        "\"down\": false, \"gait\": \"still\"}]"),
               std::string::npos)
         << json;
     EXPECT_NE(json.find("\"name\": \"KVTN\""), std::string::npos) << json;
