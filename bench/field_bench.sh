@@ -157,6 +157,8 @@ if plays game; then
     # And per gait (what the robot was doing just before, as the observer
     # tells it) the falls and the minutes spent so in play: walking
     # backwards or sideways may fall far more often per minute than forwards.
+    # The falls with nobody within 1 m (falls_alone) tell the walk's own
+    # rate from the falls among others.
     game=$(field_json game --arg dead "$dead" --argjson gaits '["forward","backward","sideways","turning","still","unsteady"]' '
         def median: sort | if length == 0 then null else .[length / 2 | floor] end;
         . as $all |
@@ -176,6 +178,8 @@ if plays game; then
                                    if $m > 0 then ($falls | length) * 100 / $m else null end),
                   gaits: ([$mine[] | .gait_seconds] as $s | $gaits | map(. as $k | {key: $k, value:
                           {falls: [$falls[] | select(.gait == $k)] | length,
+                           falls_alone: [$falls[] | select(.gait == $k and
+                                         (.nearest == null or .nearest.distance > 1))] | length,
                            minutes: (([$s[] | .[$k] // 0] | add // 0) / 60)}}) | from_entries)})))),
          players_ended_early: ($dead | split(" ") | map(select(. != "")))}') || game=null
     field_stop_run
@@ -219,6 +223,9 @@ jq -r '
       row("game: falls per minute by gait"; .game.gaits | if . == null then "-" else
           [to_entries[] | select(.key != "unsteady") | "\(.key) \(if .value.minutes > 0 then
               .value.falls / .value.minutes | n else "-" end)"] | join(", ") end),
+      row("game: walking, nobody within 1 m: falls per min"; .game.gaits | if . == null then "-" else
+          ([.forward, .backward, .sideways] | (map(.falls_alone) | add) as $f | (map(.minutes) | add) as $m |
+           if $m > 0 then $f / $m | n else "-" end) end),
       row("game: falls just after landing or a get-up"; .game.gaits.unsteady.falls | n),
       row("game: goals"; .game.goals | n) ]
     | ([.[][0] | length] | max + 2) as $w0 | ([.[][1] | length] | max + 2) as $w1
