@@ -279,6 +279,7 @@ std::string SoccerbotBehavior::VekWalk() {
         speed = SLOW_DOWN;
         side = SIDE_STEP_NONE;
     }
+    if (keepOnFeet && MarksTimeToStepAside(seen, direction, side)) speed = SLOW_DOWN;
     generalWalker.CreateWalkingGait(direction, speed, turnAngle, side);
     const GeneralWalk& gait = generalWalker;
     return handleBall.ReadDataD(

@@ -106,6 +106,11 @@ bool IsCrowdingTheBall(const NearbyRobots& nearby, int myNumber, float ballDista
     return teammatesNearer == 1 && ballDistance < kRefereeSecondAtBall + kRefereeMargin;
 }
 
+bool MarksTimeToStepAside(const NearbyRobots& nearby, WalkDirection direction, HorizonMoveDirection side) {
+    if (direction != WALK_FORWARD || side == SIDE_STEP_NONE) return false;
+    return AnyOf(nearby, [](const NearbyRobot& r) { return !r.down && r.distance < kStepAsideAmong; });
+}
+
 NearbyRobots TeammatesOnly(const NearbyRobots& nearby) {
     return KeptIf(nearby, [](const NearbyRobot& r) { return r.teammate; });
 }

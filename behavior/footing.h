@@ -51,6 +51,16 @@ bool AreOpponentsAbout(const NearbyRobots& nearby);
 // the robots' steps between two images.
 bool IsCrowdingTheBall(const NearbyRobots& nearby, int myNumber, float ballDistance, float ballBearing);
 
+// Stepping aside and walking on at once, among other robots: the walk then
+// marks time while the side-step lasts. In games on 0.6.5 a robot moving
+// ahead and sideways at once fell three to six times as often per minute as
+// one walking straight ahead at full speed, and twice as often as one only
+// stepping sideways, also with nobody within a metre. True when walking
+// forwards with the side-step `side` under way and a robot standing in view
+// within kStepAsideAmong metres; in the open the walk is left as it is.
+constexpr float kStepAsideAmong = 1.5f;
+bool MarksTimeToStepAside(const NearbyRobots& nearby, WalkDirection direction, HorizonMoveDirection side);
+
 // The teammates among the robots in view.
 NearbyRobots TeammatesOnly(const NearbyRobots& nearby);
 

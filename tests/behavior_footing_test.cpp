@@ -185,6 +185,31 @@ TEST_F(CrowdWalk, TheBaselineWalksOn) {
     EXPECT_EQ(behavior.crowdAdvice.sideStep, SIDE_STEP_NONE);
 }
 
+// A linebacker shadowing the ball: its own side-step, a teammate standing
+// a metre off to its left, out of the way of the crowd advice.
+TEST_F(CrowdWalk, ASideStepAmongOthersMarksTimeInTheOpenItWalksOn) {
+    behavior.myRole = ROLE_LINEBACKER;
+    behavior.horizonMoveDirection = SIDE_STEP_LEFT;
+    behavior.speedStrategy = SPEED_UP;
+    PlayerVisionInfo mate;
+    mate.team = "KVTN";
+    mate.id = 5;
+    mate.head = BehaviorScene::Reading(1.0f, 80);
+    messageParser.teammateVisionMap[VO_TEAMMATE_5] = mate;
+    behavior.VekWalk();
+    EXPECT_EQ(generalWalker.speedMode, SLOW_DOWN);
+    EXPECT_EQ(behavior.speedStrategy, SPEED_UP);
+    behavior.keepOnFeet = false;
+    scene.NewStep();
+    behavior.VekWalk();
+    EXPECT_EQ(generalWalker.speedMode, SPEED_UP);
+    behavior.keepOnFeet = true;
+    messageParser.teammateVisionMap.clear();
+    scene.NewStep();
+    behavior.VekWalk();
+    EXPECT_EQ(generalWalker.speedMode, SPEED_UP);
+}
+
 TEST_F(CrowdWalk, TheVanguardIgnoresARobotWellBeyondTheBall) {
     scene.SeeBall(0.3f, 0);
     SeeOpponent(0.7f, 5);
@@ -222,6 +247,26 @@ TEST(CrowdHold, ARobotDownIsGivenRoomInFrontAndNeverHeldBeside) {
         EXPECT_EQ(IsTooCloseToWalk(c.nearby, WALK_FORWARD), c.holds) << c.name;
         EXPECT_EQ(IsGivingRoom(c.nearby), c.givesRoom) << c.name;
     }
+}
+
+TEST(StepAside, AmongOthersTheWalkMarksTimeWhileItStepsSideways) {
+    const struct {
+        const char* name;
+        NearbyRobots nearby;
+        WalkDirection direction;
+        HorizonMoveDirection side;
+        bool marksTime;
+    } cases[] = {
+        {"stepping left, a robot behind at a metre", Robots({{-150, 1.0f, true}}), WALK_FORWARD, SIDE_STEP_LEFT, true},
+        {"stepping right, an opponent to the side", Robots({{70, 1.4f, false}}), WALK_FORWARD, SIDE_STEP_RIGHT, true},
+        {"no side-step", Robots({{0, 0.6f, true}}), WALK_FORWARD, SIDE_STEP_NONE, false},
+        {"in the open", Robots({{0, 1.6f, true}}), WALK_FORWARD, SIDE_STEP_LEFT, false},
+        {"nobody in view", Robots({}), WALK_FORWARD, SIDE_STEP_LEFT, false},
+        {"only a robot down", Robots({{0, 0.8f, true, true}}), WALK_FORWARD, SIDE_STEP_LEFT, false},
+        {"walking backwards", Robots({{0, 0.8f, true}}), WALK_BACKWARD, SIDE_STEP_LEFT, false},
+        {"a sighting that is not a number", Robots({{0, kNaN, true}}), WALK_FORWARD, SIDE_STEP_LEFT, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MarksTimeToStepAside(c.nearby, c.direction, c.side), c.marksTime) << c.name;
 }
 
 TEST(CrowdHold, TeammatesOnlyKeepsThemInOrder) {
