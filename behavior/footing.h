@@ -53,9 +53,9 @@ bool IsCrowdingTheBall(const NearbyRobots& nearby, int myNumber, float ballDista
 
 // Stepping aside and walking on at once, among other robots: the walk then
 // marks time while the side-step lasts. In games on 0.6.5 a robot moving
-// ahead and sideways at once fell three to six times as often per minute as
-// one walking straight ahead at full speed, and twice as often as one only
-// stepping sideways, also with nobody within a metre. True when walking
+// ahead and sideways at once fell about four times as often per minute as
+// one walking straight ahead at full speed and three times as often as one
+// only stepping sideways, also with nobody within a metre. True when walking
 // forwards with the side-step `side` under way and a robot standing in view
 // within kStepAsideAmong metres; in the open the walk is left as it is.
 constexpr float kStepAsideAmong = 1.5f;
