@@ -159,9 +159,9 @@ if plays game; then
     # backwards or sideways may fall far more often per minute than forwards.
     # The falls with nobody within 1 m (falls_alone) tell the walk's own
     # rate from the falls among others.
-    game=$(field_json game --arg dead "$dead" --argjson gaits '["forward","backward","sideways","turning","still","unsteady"]' '
+    game=$(field_json game --arg dead "$dead" '
         def median: sort | if length == 0 then null else .[length / 2 | floor] end;
-        . as $all |
+        . as $all | ($all.robots[0].gait_seconds // {} | keys_unsorted) as $gaits |
         {game_time, wall_time, real_time_factor, end: .["end"], score, goals,
          teams: (.teams | with_entries(.key as $side | .value |= ({falls, falls_per_robot_minute, lying_share,
                  getup_median, getup_worst, longest_lying, goals} + ([$all.robots[] | select(.side == $side)] as $mine |

@@ -186,9 +186,7 @@ MoveRecord MatchObserver::MoveOf(const RobotRecord& robot, const Pose& to) const
                     1,
                     std::numeric_limits<double>::infinity(),
                     robot.fall.down,
-                    Gait::kUnsteady};
-    Motion motion;
-    move.gait = RecentGait(robot, motion);
+                    RecentGait(robot)};
     for (const RobotRecord& other : robots) {
         if (&other == &robot || !other.present) continue;
         const double distance = GroundDistance(other.pose, ball);
@@ -203,20 +201,21 @@ MoveRecord MatchObserver::MoveOf(const RobotRecord& robot, const Pose& to) const
 
 // From the ring of its poses: the oldest is a second old, the newest that of
 // the previous message.
-Gait MatchObserver::RecentGait(const RobotRecord& robot, Motion& motion) const {
-    motion = Motion();
+Gait MatchObserver::RecentGait(const RobotRecord& robot, Motion* motion) const {
     const double window = kContactWindow * kMonitorStep;
     if (robot.recentFilled < kContactWindow || robot.steadySince < 0 || simTime - robot.steadySince < window)
         return Gait::kUnsteady;
     const Pose& from = robot.recentPoses[robot.recentNext];
     const Pose& to = robot.recentPoses[(robot.recentNext + kContactWindow - kGaitLead) % kContactWindow];
-    motion = MotionBetween(from, to, (kContactWindow - kGaitLead) * kMonitorStep);
-    return GaitOf(motion);
+    const Motion m = MotionBetween(from, to, (kContactWindow - kGaitLead) * kMonitorStep);
+    if (motion) *motion = m;
+    return GaitOf(m);
 }
 
 void MatchObserver::ObserveRobots() {
     NoteContacts();
     if (scene.ballNode != kNoNode) ball = PoseFromMatrix(scene.matrix[scene.ballNode]);
+    const bool inPlay = PlayModeName() == "PlayOn";
     for (const SceneRobot& seen : scene.robots) {
         RobotRecord* robot = FindRobot(seen.side, seen.unum);
         if (robot == nullptr) {
@@ -252,7 +251,7 @@ void MatchObserver::ObserveRobots() {
                 Contact nearest;
                 for (const Contact& c : robot->recent) nearest = Closer(nearest, c);
                 Motion motion;
-                const Gait gait = RecentGait(*robot, motion);
+                const Gait gait = RecentGait(*robot, &motion);
                 robot->fallLog.push_back({gameTime, pose.x, pose.y, nearest, GroundDistance(pose, ball), gait, motion});
                 robot->nearestWhileDown = Contact();
                 break;
@@ -264,10 +263,8 @@ void MatchObserver::ObserveRobots() {
                 break;
             case FallEvent::kNone: break;
         }
-        if (continuing && !jumped && !robot->fall.down && PlayModeName() == "PlayOn") {
-            Motion motion;
-            robot->gaitSeconds[static_cast<int>(RecentGait(*robot, motion))] += simTime - previousSeen;
-        }
+        if (continuing && inPlay && !jumped && !robot->fall.down)
+            robot->gaitSeconds[static_cast<int>(RecentGait(*robot))] += simTime - previousSeen;
         StepOdometer(robot->odometer, pose.x, pose.y, !robot->fall.down);
         if (robot->firstBallReach < 0 && !BeforeKickOff() && ReachesBall(pose, ball)) robot->firstBallReach = gameTime;
         if (robot->fall.down || jumped) {

@@ -141,7 +141,8 @@ private:
     void ObserveRobots();
     void NoteContacts();
     MoveRecord MoveOf(const RobotRecord& robot, const Pose& to) const;
-    Gait RecentGait(const RobotRecord& robot, Motion& motion) const;
+    // What the robot did in the ring's poses; its motion into `motion` when given.
+    Gait RecentGait(const RobotRecord& robot, Motion* motion = nullptr) const;
 
     SexpReader reader;
 };
