@@ -153,7 +153,9 @@ if plays game; then
     # the get-ups over 10 s and how many of those had a robot within half a
     # metre, the median distance walked, and how often the referee took a
     # robot off the field in play (crowding the ball or the own penalty
-    # area, or down too long: it drops the robot beside the touchline).
+    # area, or down too long: it drops the robot beside the touchline), by
+    # the rule the observer reads from the scene, and how many of those
+    # robots fell within 3 s, landing.
     # And per gait (what the robot was doing just before, as the observer
     # tells it) the falls and the minutes spent so in play: walking
     # backwards or sideways may fall far more often per minute than forwards.
@@ -173,6 +175,11 @@ if plays game; then
                   getups_over_10s: ($long | length),
                   getups_over_10s_crowded: [$long[] | select(.nearest != null and .nearest.distance <= 0.5)] | length,
                   referee_moves: [$mine[] | .moves[] | select(.play_mode == "PlayOn")] | length,
+                  referee_moves_by_rule: ([$mine[] | .moves[] | select(.play_mode == "PlayOn") | .rule] |
+                                          group_by(.) | map({key: .[0], value: length}) | from_entries),
+                  falls_on_landing: [$mine[] | . as $r | .moves[] | select(.play_mode == "PlayOn") |
+                                     .game_time as $t | select([$r.fall_log[] | .game_time - $t |
+                                     select(. >= 0 and . < 3)] | length > 0)] | length,
                   median_walked: ([$mine[] | .distance] | median),
                   falls_per_100m: (([$mine[] | .distance] | add) as $m |
                                    if $m > 0 then ($falls | length) * 100 / $m else null end),
@@ -218,6 +225,9 @@ jq -r '
       row("game: get-ups over 10 s"; .game | if . == null then "-" else
                                        "\(.getups_over_10s) (\(.getups_over_10s_crowded) crowded)" end),
       row("game: taken off by the referee"; .game.referee_moves | n),
+      row("game: taken off, by the rule"; .game.referee_moves_by_rule | if . == null or length == 0 then "-" else
+          [to_entries[] | "\(.key) \(.value)"] | join(", ") end),
+      row("game: taken off, fell within 3 s"; .game.falls_on_landing | n),
       row("game: median walked (m)"; .game.median_walked | n),
       row("game: falls per 100 m walked"; .game.falls_per_100m | n),
       row("game: falls per minute by gait"; .game.gaits | if . == null then "-" else

@@ -187,15 +187,26 @@ MoveRecord MatchObserver::MoveOf(const RobotRecord& robot, const Pose& to) const
                     std::numeric_limits<double>::infinity(),
                     robot.fall.down,
                     RecentGait(robot)};
+    MoveScene scene;
+    scene.inOwnArea = InOwnPenaltyArea(robot.pose.x, robot.pose.y, robot.side, fieldLength, goalWidth);
+    scene.teamInOwnArea = scene.inOwnArea ? 1 : 0;
     for (const RobotRecord& other : robots) {
         if (&other == &robot || !other.present) continue;
         const double distance = GroundDistance(other.pose, ball);
         if (other.side != robot.side) {
             move.opponentAtBall = std::min(move.opponentAtBall, distance);
-        } else if (distance < move.ballDistance) {
-            ++move.ballRank;
+            continue;
         }
+        if (distance < move.ballDistance) ++move.ballRank;
+        if (InOwnPenaltyArea(other.pose.x, other.pose.y, other.side, fieldLength, goalWidth)) ++scene.teamInOwnArea;
     }
+    scene.inPlay = move.playMode == "PlayOn";
+    scene.unum = robot.unum;
+    scene.ballRank = move.ballRank;
+    scene.ballDistance = move.ballDistance;
+    scene.opponentAtBall = move.opponentAtBall;
+    scene.down = move.down;
+    move.rule = RuleOfMove(scene);
     return move;
 }
 

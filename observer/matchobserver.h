@@ -53,6 +53,7 @@ struct MoveRecord {
     double opponentAtBall;  // the nearest opponent's distance to the ball; infinite: none
     bool down;              // it was lying when moved
     Gait gait;              // what it was doing just before: holding, walking in...
+    MoveRule rule = MoveRule::kOther;
 };
 
 struct RobotRecord {

@@ -101,4 +101,31 @@ const char* GaitName(Gait gait) {
     return kNames[static_cast<int>(gait)];
 }
 
+MoveRule RuleOfMove(const MoveScene& m) {
+    if (!m.inPlay) return MoveRule::kPlacement;
+    const bool fieldPlayer = m.unum != 1;
+    const bool contested = m.opponentAtBall < kRefereeOpponentAtBall + kRefereeTolerance;
+    if (fieldPlayer && contested) {
+        if (m.ballRank == 3 && m.ballDistance <= kRefereeThirdAtBall + kRefereeTolerance) return MoveRule::kThirdAtBall;
+        if (m.ballRank == 2 && m.ballDistance <= kRefereeSecondAtBall + kRefereeTolerance)
+            return MoveRule::kSecondAtBall;
+    }
+    if (fieldPlayer && m.inOwnArea && m.teamInOwnArea > kMostInOwnArea) return MoveRule::kCrowdedArea;
+    if (m.down) return MoveRule::kDown;
+    return MoveRule::kOther;
+}
+
+const char* MoveRuleName(MoveRule rule) {
+    static constexpr const char* kNames[kMoveRules] = {"third_at_ball", "second_at_ball", "crowded_area",
+                                                       "down",          "other",          "placement"};
+    return kNames[static_cast<int>(rule)];
+}
+
+bool InOwnPenaltyArea(double x, double y, Side side, double fieldLength, double goalWidth) {
+    const double goalLine = fieldLength / 2;
+    const double fromGoalLine = side == Side::kLeft ? x + goalLine : goalLine - x;
+    return fromGoalLine >= 0 && fromGoalLine <= kPenaltyAreaDepth &&
+           std::fabs(y) <= (kPenaltyAreaBesideGoal + goalWidth) / 2;
+}
+
 Contact Closer(const Contact& a, const Contact& b) { return b.distance < a.distance ? b : a; }

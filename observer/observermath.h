@@ -114,6 +114,44 @@ constexpr double kTurningRate = 20;     // degrees per second
 Gait GaitOf(const Motion& motion);
 const char* GaitName(Gait gait);
 
+// Why the referee took a robot off the field, as the scene just before
+// tells it. In play the referee of 0.6.5 drops a field player beside the
+// touchline the moment it is the third of its team within 1 m of the ball
+// or the second within 0.4 m while an opponent is within 0.8 m of the ball
+// (the goalkeeper counts but is never taken off), when it makes the fourth
+// of its team in its own penalty area, or when it has lain 15 s (sat 30 s;
+// the goalkeeper twice as long). Outside play a move is a placement: the
+// kick-off, a free kick clearing the robots round the ball. The observer
+// sees the robot a message before the referee's check, so the distances get
+// a tolerance of what a walking robot and a rolling ball make meanwhile.
+enum class MoveRule { kThirdAtBall, kSecondAtBall, kCrowdedArea, kDown, kOther, kPlacement };
+constexpr int kMoveRules = 6;
+constexpr double kRefereeOpponentAtBall = 0.8;  // metres
+constexpr double kRefereeSecondAtBall = 0.4;
+constexpr double kRefereeThirdAtBall = 1.0;
+constexpr double kRefereeTolerance = 0.05;
+constexpr int kMostInOwnArea = 3;
+// The penalty area of 0.6.5 and 0.7.1: 1.8 m deep from the goal line, as
+// wide as the goal plus 3.9 m.
+constexpr double kPenaltyAreaDepth = 1.8;
+constexpr double kPenaltyAreaBesideGoal = 3.9;
+
+struct MoveScene {
+    bool inPlay = true;
+    int unum = 0;
+    int ballRank = 1;  // 1: the nearest of its team to the ball
+    double ballDistance = std::numeric_limits<double>::infinity();
+    double opponentAtBall = std::numeric_limits<double>::infinity();
+    int teamInOwnArea = 0;  // of its team in its own penalty area, itself included
+    bool inOwnArea = false;
+    bool down = false;
+};
+
+MoveRule RuleOfMove(const MoveScene& scene);
+const char* MoveRuleName(MoveRule rule);
+// Whether (x, y) is in the penalty area in front of `side`'s goal.
+bool InOwnPenaltyArea(double x, double y, Side side, double fieldLength, double goalWidth);
+
 // The stretch a fall's gait is taken from: from a second before the robot
 // was seen down until 0.4 s before, when it still stood (a NAO takes about
 // that long from losing its balance until its torso is below kDownBelow,

@@ -136,6 +136,8 @@ bool ParseObserverOptions(const std::vector<std::string>& args, ObserverOptions&
             ok = Number(value, o.timeout) && o.timeout > 0;
         } else if (name == "--hold") {
             ok = Number(value, o.hold) && o.hold >= 0;
+        } else if (name == "--stand-limit") {
+            ok = Number(value, o.standLimit) && o.standLimit > 0;
         } else if (name == "--place") {
             ok = ReadPlace(value, command);
         } else if (name == "--ball") {
@@ -162,6 +164,8 @@ std::string ObserverUsage() {
            "  --duration=S         stop once the game clock reaches S seconds (default: at GameOver)\n"
            "  --wait-players=N     wait until N robots are on the field and stand (the ready point)\n"
            "  --hold=S             watch S simulated seconds after the ready point before the kick-off\n"
+           "  --stand-limit=S      ready S simulated seconds after the N robots are on the field,\n"
+           "                       even if some of them do not stand\n"
            "  --kickoff=Left|Right kick off once ready (after the commands due then, and the hold)\n"
            "  --json=FILE          write the report as JSON to FILE\n"
            "  --progress=S         a progress line on stderr every S wall seconds\n"

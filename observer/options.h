@@ -41,6 +41,9 @@ struct ObserverOptions {
     double progress = 0;  // wall seconds between progress lines; 0 none
     double timeout = 0;   // wall seconds; 0 none
     double hold = 0;      // simulated seconds watched between the ready point and the kick-off
+    // Simulated seconds with all the robots waited for on the field after
+    // which the ready point comes even if some of them still lie; 0 never.
+    double standLimit = 0;
     std::vector<TrainerCommand> commands;
     bool help = false;
 };

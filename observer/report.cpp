@@ -169,7 +169,8 @@ std::string JsonReport(const MatchObserver& o, RunEnd end, double wallSeconds) {
                    "], \"ball\": " + Num(move.ballDistance) + ", \"ball_rank\": " + std::to_string(move.ballRank) +
                    ", \"opponent_at_ball\": " +
                    (std::isfinite(move.opponentAtBall) ? Num(move.opponentAtBall) : std::string("null")) +
-                   ", \"down\": " + (move.down ? "true" : "false") + ", \"gait\": \"" + GaitName(move.gait) + "\"}";
+                   ", \"down\": " + (move.down ? "true" : "false") + ", \"gait\": \"" + GaitName(move.gait) +
+                   "\", \"rule\": \"" + MoveRuleName(move.rule) + "\"}";
         }
         out += "], \"seconds_lying\": " + Num(MatchObserver::LyingSeconds(r)) +
                ", \"seconds_observed\": " + Num(r.secondsObserved) + ", \"distance\": " + Num(r.odometer.metres) +

@@ -58,10 +58,19 @@ public:
     // After every message: the ready point, the commands due, the kick-off.
     void Step() {
         MatchObserver& m = matchObserver;
-        if (readyAt < 0 && m.scene.valid && m.SteadyRobots(kSettleSeconds) >= options.waitPlayers) {
+        if (readyAt < 0 && m.scene.valid && m.RobotsOnField() >= options.waitPlayers && allOnFieldAt < 0)
+            allOnFieldAt = m.simTime;
+        // A robot that fell landing may lie until play starts: a player gets
+        // up in play, not before the kick-off.
+        const bool standLimitOver =
+            options.standLimit > 0 && allOnFieldAt >= 0 && m.simTime - allOnFieldAt >= options.standLimit;
+        if (readyAt < 0 && m.scene.valid && (m.SteadyRobots(kSettleSeconds) >= options.waitPlayers || standLimitOver)) {
             readyAt = m.simTime;
             err << "match_observer: ready at simulated " << m.simTime << " s with " << m.RobotsOnField()
-                << " robot(s) on the field" << std::endl;
+                << " robot(s) on the field";
+            if (m.SteadyRobots(kSettleSeconds) < options.waitPlayers)
+                err << ", " << m.SteadyRobots(kSettleSeconds) << " standing (the stand limit is over)";
+            err << std::endl;
         }
         if (readyAt < 0) {
             if (m.simTime >= nextWaitNote) {
@@ -150,6 +159,7 @@ private:
     std::ostream& err;
     std::vector<Pending> pending;
     double readyAt = -1;
+    double allOnFieldAt = -1;  // simulated time the robots waited for were first all on the field
     double nextWaitNote = 0;
     double lastPlacedAt = -1e9;
     bool kickedOff = false;

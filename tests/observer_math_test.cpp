@@ -75,6 +75,74 @@ TEST(ObserverMath, TheGaitIsTheWayTheTorsoMadeMostGroundOrItsTurn) {
     EXPECT_STREQ(GaitName(Gait::kUnsteady), "unsteady");
 }
 
+// The scenes the referee of 0.6.5 takes robots off in, from the games:
+// the third of a team 0.97 to 1.02 m from the ball and the second 0.35 to
+// 0.42 m, an opponent 0.11 to 0.82 m from it.
+TEST(ObserverMath, TheRefereesRuleIsReadFromTheSceneBeforeTheMove) {
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    auto scene = [](int unum, int rank, double ball, double opponent) {
+        MoveScene m;
+        m.unum = unum;
+        m.ballRank = rank;
+        m.ballDistance = ball;
+        m.opponentAtBall = opponent;
+        return m;
+    };
+    MoveScene crowdedArea = scene(6, 5, 2.5, 1.8);
+    crowdedArea.inOwnArea = true;
+    crowdedArea.teamInOwnArea = 4;
+    MoveScene fullArea = crowdedArea;
+    fullArea.teamInOwnArea = 3;
+    MoveScene lying = scene(7, 1, 6, 5);
+    lying.down = true;
+    MoveScene goalieLying = scene(1, 2, 0.3, 0.2);
+    goalieLying.down = true;
+    MoveScene kickOff = scene(7, 3, 0.9, 0.3);
+    kickOff.inPlay = false;
+    const struct {
+        const char* what;
+        MoveScene scene;
+        MoveRule rule;
+    } cases[] = {
+        {"third, 1.02 m from the ball", scene(8, 3, 1.017, 0.25), MoveRule::kThirdAtBall},
+        {"third, the opponent 0.82 m from it", scene(8, 3, 0.98, 0.822), MoveRule::kThirdAtBall},
+        {"third, no opponent near the ball", scene(8, 3, 0.98, 1.2), MoveRule::kOther},
+        {"third, 1.2 m from the ball", scene(8, 3, 1.2, 0.3), MoveRule::kOther},
+        {"second, 0.38 m from the ball", scene(4, 2, 0.38, 0.2), MoveRule::kSecondAtBall},
+        {"second, 0.6 m from the ball", scene(4, 2, 0.6, 0.2), MoveRule::kOther},
+        {"fourth at the ball", scene(4, 4, 0.9, 0.2), MoveRule::kOther},
+        {"the goalkeeper second at the ball", scene(1, 2, 0.3, 0.2), MoveRule::kOther},
+        {"the fourth of its team in its own area", crowdedArea, MoveRule::kCrowdedArea},
+        {"the third of its team in its own area", fullArea, MoveRule::kOther},
+        {"lying", lying, MoveRule::kDown},
+        {"the goalkeeper lying", goalieLying, MoveRule::kDown},
+        {"the kick-off", kickOff, MoveRule::kPlacement},
+        {"the ball's distance not a number", scene(8, 3, std::nan(""), 0.3), MoveRule::kOther},
+        {"no opponent on the field", scene(8, 3, 0.98, kNone), MoveRule::kOther},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RuleOfMove(c.scene), c.rule) << c.what << ": " << MoveRuleName(RuleOfMove(c.scene));
+    EXPECT_STREQ(MoveRuleName(MoveRule::kPlacement), "placement");
+}
+
+// On the field of 21 by 14 m with its 2.1 m goal: 1.8 m deep, 3 m either
+// side of the middle.
+TEST(ObserverMath, ThePenaltyAreaIsInFrontOfTheSidesOwnGoal) {
+    const struct {
+        double x, y;
+        Side side;
+        bool inside;
+    } cases[] = {
+        {-10, 0, Side::kLeft, true},    {-8.8, 2.9, Side::kLeft, true}, {-8.6, 0, Side::kLeft, false},
+        {-10, 3.1, Side::kLeft, false}, {-10.6, 0, Side::kLeft, false}, {10, -2.9, Side::kRight, true},
+        {-10, 0, Side::kRight, false},  {8.6, 0, Side::kRight, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(InOwnPenaltyArea(c.x, c.y, c.side, 21, 2.1), c.inside)
+            << c.x << " " << c.y << " " << (c.side == Side::kLeft ? "left" : "right");
+    }
+}
+
 // The events of a torso at these heights, one 0.04 s step apart.
 std::vector<FallEvent> Heights(const std::vector<double>& heights, std::vector<double>* getups = nullptr) {
     FallState state;

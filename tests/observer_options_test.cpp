@@ -11,11 +11,12 @@ namespace {
 TEST(ObserverOptions, ScenesAreSetUpFromTheCommandLine) {
     ObserverOptions o;
     std::string error;
-    ASSERT_TRUE(ParseObserverOptions(
-        {"--port=4401", "--duration=60", "--wait-players=11", "--kickoff=left", "--json=out.json", "--progress=5",
-         "--timeout=900", "--hold=2", "--place=left:4:-4,0,0", "--place=right:1:9.5,0.5,180,0.6@12.5", "--ball=0,0",
-         "--ball=-3,0.2,0.3:5,0,1@+2", "--playmode=PlayOn@+1", "--playmode=direct_free_kick_left@+3"},
-        o, error))
+    ASSERT_TRUE(
+        ParseObserverOptions({"--port=4401", "--duration=60", "--wait-players=11", "--kickoff=left", "--json=out.json",
+                              "--progress=5", "--timeout=900", "--hold=2", "--stand-limit=30", "--place=left:4:-4,0,0",
+                              "--place=right:1:9.5,0.5,180,0.6@12.5", "--ball=0,0", "--ball=-3,0.2,0.3:5,0,1@+2",
+                              "--playmode=PlayOn@+1", "--playmode=direct_free_kick_left@+3"},
+                             o, error))
         << error;
     EXPECT_EQ(o.port, 4401);
     EXPECT_EQ(o.duration, 60);
@@ -23,6 +24,7 @@ TEST(ObserverOptions, ScenesAreSetUpFromTheCommandLine) {
     EXPECT_EQ(o.kickoff, "Left");
     EXPECT_EQ(o.jsonFile, "out.json");
     EXPECT_EQ(o.hold, 2);
+    EXPECT_EQ(o.standLimit, 30);
     ASSERT_EQ(o.commands.size(), 6u);
 
     const TrainerCommand& place = o.commands[0];
@@ -59,6 +61,7 @@ TEST(ObserverOptions, BadValuesAreRefusedNamingTheOption) {
         "--kickoff=Middle",
         "--progress=0",
         "--timeout=",
+        "--stand-limit=0",
         "--place=left:4:-4,0",
         "--place=top:4:-4,0,0",
         "--place=left:0:-4,0,0",

@@ -192,6 +192,9 @@ TEST(ObserverRecordings, ADroppedRobotFallsOnceAndGetsUpAgain) {
     // Moved within the recording's first second: the observer had not seen
     // it stand a second.
     EXPECT_EQ(drop.gait, Gait::kUnsteady);
+    // Dropped by the trainer in play, alone and standing: none of the
+    // referee's rules.
+    EXPECT_EQ(drop.rule, MoveRule::kOther);
 }
 
 // The nearest robot on the field: never the robot itself, nor one that the

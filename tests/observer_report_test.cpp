@@ -90,7 +90,7 @@ TEST(ObserverReport, TheJsonNamesTheTeamsAndEscapesWhatTheWireBrings) {
     // A move with where from and to, and no opponent on the field as null.
     EXPECT_NE(json.find("\"moves\": [{\"game_time\": 20.000, \"play_mode\": \"PlayOn\", \"from\": [1.000, 0.500], "
                         "\"to\": [-3.000, 7.500], \"ball\": 0.600, \"ball_rank\": 3, \"opponent_at_ball\": null, "
-                        "\"down\": false, \"gait\": \"still\"}]"),
+                        "\"down\": false, \"gait\": \"still\", \"rule\": \"other\"}]"),
               std::string::npos)
         << json;
     EXPECT_NE(json.find("\"name\": \"KVTN\""), std::string::npos) << json;

@@ -22,8 +22,10 @@ struct Session {
     }
     // Every message of the recording, then `repeats` more copies of its last
     // one: a partial update that changes nothing keeps the scene going.
-    void Play(const std::string& name, int repeats = 0) {
-        const auto messages = MonitorRecording(name);
+    // `count` messages of it only, when given, the last of them repeated.
+    void Play(const std::string& name, int repeats = 0, std::size_t count = 0) {
+        auto messages = MonitorRecording(name);
+        if (count > 0 && count < messages.size()) messages.resize(count);
         ASSERT_FALSE(messages.empty());
         std::string bytes;
         for (const std::string& m : messages) bytes += ScriptedPeer::Frame(m);
@@ -116,6 +118,19 @@ TEST(ObserverRun, APlacementOfARobotThatNeverComesIsGivenUpAndTheGameStarts) {
     EXPECT_EQ(message, "(kickOff Left)");
     EXPECT_EQ(s.Status(), 0);
     EXPECT_TRUE(Has(s.observer->Stderr(), "Left 9 is not on the field")) << s.observer->Stderr();
+}
+
+// A robot that fell landing may lie until play starts. Past the stand limit
+// the game kicks off all the same: the fall recording's robot lies from its
+// 40th message to its 150th.
+TEST(ObserverRun, PastTheStandLimitTheGameStartsWithARobotLying) {
+    Session s({"--wait-players=1", "--stand-limit=1", "--kickoff=Left", "--duration=0"});
+    s.Play("fall", 60, 70);
+    std::string message;
+    ASSERT_TRUE(s.server.ReadMessage(message)) << s.observer->Stderr();
+    EXPECT_EQ(message, "(kickOff Left)");
+    EXPECT_EQ(s.Status(), 0) << s.observer->Stderr();
+    EXPECT_TRUE(Has(s.observer->Stderr(), "0 standing (the stand limit is over)")) << s.observer->Stderr();
 }
 
 TEST(ObserverRun, AGameTimeCommandWaitsForTheGameClock) {

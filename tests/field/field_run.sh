@@ -309,8 +309,10 @@ field_play_game() {  # NAME SECONDS LEFT-OPTIONS RIGHT-OPTIONS (each one word, o
         # shellcheck disable=SC2086
         field_start_team OTHER $right
     fi
-    field_observe_start "$name" --wait-players=$players --kickoff=Left --duration="$seconds" --progress=60 \
-        --timeout=$((seconds * 6 + 300))
+    # A robot that fell landing lies until play starts: after 30 s the game
+    # kicks off without waiting for it.
+    field_observe_start "$name" --wait-players=$players --stand-limit=30 --kickoff=Left --duration="$seconds" \
+        --progress=60 --timeout=$((seconds * 6 + 300))
     # The benchmark's long game shows its progress lines as they come.
     if [ "${FIELD_SHOW_PROGRESS:-0}" = 1 ]; then
         # The observer's shell may not have opened its file yet.
