@@ -187,9 +187,8 @@ MoveRecord MatchObserver::MoveOf(const RobotRecord& robot, const Pose& to) const
                     std::numeric_limits<double>::infinity(),
                     robot.fall.down,
                     RecentGait(robot)};
-    MoveScene scene;
-    scene.inOwnArea = InOwnPenaltyArea(robot.pose.x, robot.pose.y, robot.side, fieldLength, goalWidth);
-    scene.teamInOwnArea = scene.inOwnArea ? 1 : 0;
+    const bool inOwnArea = InOwnPenaltyArea(robot.pose.x, robot.pose.y, robot.side, fieldLength, goalWidth);
+    int teamInOwnArea = inOwnArea ? 1 : 0;
     for (const RobotRecord& other : robots) {
         if (&other == &robot || !other.present) continue;
         const double distance = GroundDistance(other.pose, ball);
@@ -198,15 +197,10 @@ MoveRecord MatchObserver::MoveOf(const RobotRecord& robot, const Pose& to) const
             continue;
         }
         if (distance < move.ballDistance) ++move.ballRank;
-        if (InOwnPenaltyArea(other.pose.x, other.pose.y, other.side, fieldLength, goalWidth)) ++scene.teamInOwnArea;
+        if (InOwnPenaltyArea(other.pose.x, other.pose.y, other.side, fieldLength, goalWidth)) ++teamInOwnArea;
     }
-    scene.inPlay = move.playMode == "PlayOn";
-    scene.unum = robot.unum;
-    scene.ballRank = move.ballRank;
-    scene.ballDistance = move.ballDistance;
-    scene.opponentAtBall = move.opponentAtBall;
-    scene.down = move.down;
-    move.rule = RuleOfMove(scene);
+    move.rule = RuleOfMove({move.playMode == "PlayOn", robot.unum, move.ballRank, move.ballDistance,
+                            move.opponentAtBall, teamInOwnArea, inOwnArea, move.down});
     return move;
 }
 

@@ -58,19 +58,20 @@ public:
     // After every message: the ready point, the commands due, the kick-off.
     void Step() {
         MatchObserver& m = matchObserver;
-        if (readyAt < 0 && m.scene.valid && m.RobotsOnField() >= options.waitPlayers && allOnFieldAt < 0)
-            allOnFieldAt = m.simTime;
-        // A robot that fell landing may lie until play starts: a player gets
-        // up in play, not before the kick-off.
-        const bool standLimitOver =
-            options.standLimit > 0 && allOnFieldAt >= 0 && m.simTime - allOnFieldAt >= options.standLimit;
-        if (readyAt < 0 && m.scene.valid && (m.SteadyRobots(kSettleSeconds) >= options.waitPlayers || standLimitOver)) {
-            readyAt = m.simTime;
-            err << "match_observer: ready at simulated " << m.simTime << " s with " << m.RobotsOnField()
-                << " robot(s) on the field";
-            if (m.SteadyRobots(kSettleSeconds) < options.waitPlayers)
-                err << ", " << m.SteadyRobots(kSettleSeconds) << " standing (the stand limit is over)";
-            err << std::endl;
+        if (readyAt < 0 && m.scene.valid) {
+            if (allOnFieldAt < 0 && m.RobotsOnField() >= options.waitPlayers) allOnFieldAt = m.simTime;
+            // A robot that fell landing may lie until play starts: a player
+            // gets up in play, not before the kick-off.
+            const bool standLimitOver =
+                options.standLimit > 0 && allOnFieldAt >= 0 && m.simTime - allOnFieldAt >= options.standLimit;
+            const int standing = m.SteadyRobots(kSettleSeconds);
+            if (standing >= options.waitPlayers || standLimitOver) {
+                readyAt = m.simTime;
+                err << "match_observer: ready at simulated " << m.simTime << " s with " << m.RobotsOnField()
+                    << " robot(s) on the field";
+                if (standing < options.waitPlayers) err << ", " << standing << " standing (the stand limit is over)";
+                err << std::endl;
+            }
         }
         if (readyAt < 0) {
             if (m.simTime >= nextWaitNote) {
