@@ -165,7 +165,7 @@ std::string SoccerbotBehavior::Play() {
         case PM_THEY_SCORED: {
             // Stoppage: everyone starts play again from clean state; the first
             // stoppage cycle after walking places the robot, and so does any
-            // cycle of the pause after a goal in which it lies.
+            // stoppage cycle in which it lies.
             ResetWalkAndStrategyData();
             std::string text;
             const bool standAgain = keepOnFeet && IsPlacedUprightAgain(mode, wm.GetMyBodyPose());

@@ -139,5 +139,5 @@ int CountQuietLyingCycles(int before, BodyPose pose, float gyroRate) {
 }
 
 bool IsPlacedUprightAgain(int playMode, BodyPose pose) {
-    return (playMode == PM_WE_SCORED || playMode == PM_THEY_SCORED) && IsLying(pose);
+    return (playMode == PM_BEFORE_KICK_OFF || playMode == PM_WE_SCORED || playMode == PM_THEY_SCORED) && IsLying(pose);
 }

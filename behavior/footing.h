@@ -92,9 +92,12 @@ bool IsBodyAtRestForGetUp(int triesBefore);
 constexpr int kQuietCyclesAtRest = 5;
 int CountQuietLyingCycles(int before, BodyPose pose, float gyroRate);
 
-// In the pause after a goal (`playMode` PM_WE_SCORED or PM_THEY_SCORED) a
-// robot may place itself, and the server's placement sets the torso
-// upright: a body lying there is placed again rather than lie through the
-// pause (several seconds on 0.6.5) and get up only once play resumes.
-// Before the kick-off the robots hold still whatever happens to them.
+// Before the kick-off and in the pause after a goal (`playMode`
+// PM_BEFORE_KICK_OFF, PM_WE_SCORED or PM_THEY_SCORED) a robot may place
+// itself, and the server's placement sets the torso upright: a body lying
+// there is placed again rather than lie through the pause (several seconds
+// on 0.6.5) and get up only once play resumes. A robot that fell landing
+// from its first placement lay until the kick-off otherwise: up to 30 s in
+// the field benchmark's games, where the kick-off waits that long for all
+// robots to stand.
 bool IsPlacedUprightAgain(int playMode, BodyPose pose);

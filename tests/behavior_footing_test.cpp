@@ -598,17 +598,18 @@ TEST_F(PoseGetUp, OnItsBackAgainTheBodyAtRestSkipsTheSettleOfTheFirstTry) {
     }
 }
 
-TEST(GoalPause, ABodyLyingInThePauseAfterAGoalIsPlacedUprightAgain) {
+TEST(GoalPause, ABodyLyingBeforeTheKickOffOrAfterAGoalIsPlacedUprightAgain) {
     const struct {
         int mode;
         BodyPose pose;
         bool placed;
     } cases[] = {
-        {PM_THEY_SCORED, POSE_ON_BACK, true},    {PM_WE_SCORED, POSE_ON_FRONT, true},
-        {PM_WE_SCORED, POSE_ON_LEFT_SIDE, true}, {PM_THEY_SCORED, POSE_ON_RIGHT_SIDE, true},
-        {PM_THEY_SCORED, POSE_UPRIGHT, false},   {PM_WE_SCORED, POSE_LEANING, false},
-        {PM_THEY_SCORED, POSE_UNKNOWN, false},   {PM_BEFORE_KICK_OFF, POSE_ON_BACK, false},
-        {PM_PLAY_ON, POSE_ON_BACK, false},       {PM_THEIR_KICK_OFF, POSE_ON_FRONT, false},
+        {PM_THEY_SCORED, POSE_ON_BACK, true},      {PM_WE_SCORED, POSE_ON_FRONT, true},
+        {PM_WE_SCORED, POSE_ON_LEFT_SIDE, true},   {PM_THEY_SCORED, POSE_ON_RIGHT_SIDE, true},
+        {PM_THEY_SCORED, POSE_UPRIGHT, false},     {PM_WE_SCORED, POSE_LEANING, false},
+        {PM_THEY_SCORED, POSE_UNKNOWN, false},     {PM_BEFORE_KICK_OFF, POSE_ON_BACK, true},
+        {PM_BEFORE_KICK_OFF, POSE_UPRIGHT, false}, {PM_PLAY_ON, POSE_ON_BACK, false},
+        {PM_THEIR_KICK_OFF, POSE_ON_FRONT, false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsPlacedUprightAgain(c.mode, c.pose), c.placed) << c.mode << " " << c.pose;
 }
@@ -624,7 +625,9 @@ TEST(GoalPause, ThePlayerPlacesItselfWhileItLiesAndNotOnceUpright) {
         {"lying after a goal", false, PM_THEY_SCORED, 9.79, 0.61, true},
         {"upright after a goal", false, PM_WE_SCORED, 0, 9.81, false},
         {"lying after a goal, baseline", true, PM_THEY_SCORED, 9.79, 0.61, false},
-        {"lying before the kick-off", false, PM_BEFORE_KICK_OFF, 9.79, 0.61, false},
+        {"lying before the kick-off", false, PM_BEFORE_KICK_OFF, 9.79, 0.61, true},
+        {"upright before the kick-off", false, PM_BEFORE_KICK_OFF, 0, 9.81, false},
+        {"lying before the kick-off, baseline", true, PM_BEFORE_KICK_OFF, 9.79, 0.61, false},
     };
     for (const auto& c : cases) {
         BehaviorScene scene;

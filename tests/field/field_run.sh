@@ -264,8 +264,10 @@ field_start_knockdowns() {  # [AGENT OPTIONS...]
 # step; one centred on the face itself may be pushed out sideways.) The ball
 # is then put to rest at the side, where it cannot roll into a goal (a goal
 # would have the robot placed back on its feet), and the game is played for
-# 10 s of game time, time for two get-ups.
-field_knock_down() {  # NAME front|back
+# 10 s of game time, time for two get-ups. Play is on before the body lies.
+# With "before" play does not start: the robot lies before the kick-off,
+# watched for 10 s there.
+field_knock_down() {  # NAME front|back [before]
     local name=$1 dx vx
     case "$2" in
         front) dx=0.04 vx=-50 ;;
@@ -280,9 +282,10 @@ field_knock_down() {  # NAME front|back
     # The first time the robot has yet to come onto the field and stand.
     [ "$field_knockdowns" -eq 0 ] && wait=(--wait-players=1)
     field_knockdowns=$((field_knockdowns + 1))
+    local play=(--playmode=PlayOn@+2.74 --duration="$until" --playmode=BeforeKickOff@"$until")
+    [ "${3:-}" = before ] && play=(--hold=12.74 --duration=0)
     field_observe "$name" "${wait[@]}" --playmode=BeforeKickOff --place=left:$FIELD_SOLO_UNUM:-5,0,0,0.36 \
-        "${shots[@]}" --ball=0,5:0,0,0@+2.74 --playmode=PlayOn@+2.74 --duration="$until" \
-        --playmode=BeforeKickOff@"$until" --timeout=120 || return
+        "${shots[@]}" --ball=0,5:0,0,0@+2.74 "${play[@]}" --timeout=120 || return
     field_clock=$(field_json "$name" .game_time)
 }
 
