@@ -127,25 +127,15 @@ constexpr float kBallDutyDistanceInOurHalf = 2.0f;
 // for each other (see ToHoldForAtTheBall).
 constexpr float kHoldTurnsNearTheBall = 2.0f;
 
-// Walking on towards the ball seen ahead at `ballBearing` would make this
-// robot one too many of its team at a contested ball (see
-// IsCrowdingTheBall); `seen` are all the robots in view.
-bool WalksIntoTheCrowdAtTheBall(const NearbyRobots& seen, float ballBearing) {
-    if (!wm.CanSeeTheBall() || !(std::fabs(ballBearing) < 90)) return false;
-    return IsCrowdingTheBall(seen, wm.GetMyNumber(), wm.GetMyDistanceToBall(), ballBearing);
-}
-
-// Walking on towards the ball seen ahead, right at the referee's distance
-// in the opponents' half (see BacksOutOfTheCrowdAtTheBall).
-bool BacksOutOfTheCrowdAtTheBall(const NearbyRobots& seen, float ballBearing) {
-    if (!wm.CanSeeTheBall() || !(std::fabs(ballBearing) < 90)) return false;
-    return BacksOutOfTheCrowdAtTheBall(seen, wm.GetMyNumber(), wm.GetMyDistanceToBall(), ballBearing,
-                                       wm.GetBallCoordinate().x());
-}
-
-// The ball's bearing from the body, like the robots': the head's pan added.
-float BallBearingFromTheBody() {
-    return messageParser.GetVisionPolarCoordinate(VO_BALL).theta + wm.GetCurrentJointAngle(JID_HEAD_1);
+// Walking on towards the ball seen ahead would make this robot one too many
+// of its team at a contested ball (see IsCrowdingTheBall); `seen` are all
+// the robots in view.
+bool WalksIntoTheCrowdAtTheBall(const NearbyRobots& seen) {
+    if (!wm.CanSeeTheBall()) return false;
+    // From the body, like the robots' bearings: the head's pan added.
+    const float bearing = messageParser.GetVisionPolarCoordinate(VO_BALL).theta + wm.GetCurrentJointAngle(JID_HEAD_1);
+    if (!(std::fabs(bearing) < 90)) return false;
+    return IsCrowdingTheBall(seen, wm.GetMyNumber(), wm.GetMyDistanceToBall(), bearing);
 }
 }  // namespace
 
@@ -257,15 +247,9 @@ std::string SoccerbotBehavior::VekWalk() {
     const bool nearTheBall = wm.CanSeeTheBall() && wm.GetMyDistanceToBall() < kHoldTurnsNearTheBall;
     const NearbyRobots holdFor = nearTheBall ? ToHoldForAtTheBall(around, wm.GetMyNumber()) : around;
     // So does one more of ours at a ball an opponent contests, whoever is
-    // on ball duty: the referee would take it off the field. Right at the
-    // referee's distance in the opponents' half it backs out instead.
-    const bool towardsTheBall = keepOnFeet && direction == WALK_FORWARD;
-    const float ballBearing = BallBearingFromTheBody();
-    const bool backingOut = towardsTheBall && BacksOutOfTheCrowdAtTheBall(seen, ballBearing);
-    if (backingOut) {
-        direction = WALK_BACKWARD;
-    } else if (keepOnFeet && (IsTooCloseToWalk(holdFor, direction) ||
-                              (towardsTheBall && WalksIntoTheCrowdAtTheBall(seen, ballBearing)))) {
+    // on ball duty: the referee would take it off the field.
+    if (keepOnFeet &&
+        (IsTooCloseToWalk(holdFor, direction) || (direction == WALK_FORWARD && WalksIntoTheCrowdAtTheBall(seen)))) {
         needInitWalk = true;
         return Stance();
     }
@@ -293,11 +277,6 @@ std::string SoccerbotBehavior::VekWalk() {
     }
     if (givingRoom) {
         speed = SLOW_DOWN;
-        side = SIDE_STEP_NONE;
-    }
-    // Out of the ring before the referee's next look.
-    if (backingOut) {
-        speed = SPEED_UP;
         side = SIDE_STEP_NONE;
     }
     if (keepOnFeet && MarksTimeToStepAside(seen, direction, side)) speed = SLOW_DOWN;

@@ -29,9 +29,6 @@ constexpr float kRefereeOpponentAtBall = 0.8f;
 constexpr float kRefereeSecondAtBall = 0.4f;
 constexpr float kRefereeThirdAtBall = 1.0f;
 constexpr float kRefereeMargin = 0.25f;
-// Closer than this outside the referee's distances the robot backs out of
-// the ring rather than hold there (see BacksOutOfTheCrowdAtTheBall).
-constexpr float kBackOutMargin = 0.12f;
 
 // Opponents in view within this distance (metres) are about: a supporter's
 // band ends 2.6 m from the ball.
@@ -54,27 +51,6 @@ bool AnyOf(const NearbyRobots& nearby, Test test) {
         if (test(nearby.robots[i])) return true;
     }
     return false;
-}
-
-// Robot `myNumber` within the referee's distance of the ball, plus `margin`,
-// for the teammates in view nearer the ball, with an opponent in view at it.
-bool IsInTheRingAtTheBall(const NearbyRobots& nearby, int myNumber, float ballDistance, float ballBearing,
-                          float margin) {
-    // The separation of a sighting that is not a number comes out as 0,
-    // right at the ball: such a sighting tells nothing.
-    if (myNumber == 1 || !std::isfinite(ballDistance) || !std::isfinite(ballBearing)) return false;
-    bool opponentAtBall = false;
-    int teammatesNearer = 0;
-    for (int i = 0; i < nearby.count && i < NearbyRobots::kCapacity; ++i) {
-        const NearbyRobot& r = nearby.robots[i];
-        if (!std::isfinite(r.distance) || !std::isfinite(r.bearing)) continue;
-        const float toBall = SightingSeparation(r.distance, r.bearing, ballDistance, ballBearing);
-        if (!r.teammate && toBall < kRefereeOpponentAtBall + kRefereeMargin) opponentAtBall = true;
-        if (r.teammate && toBall < ballDistance) ++teammatesNearer;
-    }
-    if (!opponentAtBall) return false;
-    if (teammatesNearer >= 2) return ballDistance < kRefereeThirdAtBall + margin;
-    return teammatesNearer == 1 && ballDistance < kRefereeSecondAtBall + margin;
 }
 
 }  // namespace
@@ -113,12 +89,21 @@ bool AreOpponentsAbout(const NearbyRobots& nearby) {
 }
 
 bool IsCrowdingTheBall(const NearbyRobots& nearby, int myNumber, float ballDistance, float ballBearing) {
-    return IsInTheRingAtTheBall(nearby, myNumber, ballDistance, ballBearing, kRefereeMargin);
-}
-
-bool BacksOutOfTheCrowdAtTheBall(const NearbyRobots& nearby, int myNumber, float ballDistance, float ballBearing,
-                                 float ballX) {
-    return ballX > 0 && IsInTheRingAtTheBall(nearby, myNumber, ballDistance, ballBearing, kBackOutMargin);
+    // The separation of a sighting that is not a number comes out as 0,
+    // right at the ball: such a sighting tells nothing.
+    if (myNumber == 1 || !std::isfinite(ballDistance) || !std::isfinite(ballBearing)) return false;
+    bool opponentAtBall = false;
+    int teammatesNearer = 0;
+    for (int i = 0; i < nearby.count && i < NearbyRobots::kCapacity; ++i) {
+        const NearbyRobot& r = nearby.robots[i];
+        if (!std::isfinite(r.distance) || !std::isfinite(r.bearing)) continue;
+        const float toBall = SightingSeparation(r.distance, r.bearing, ballDistance, ballBearing);
+        if (!r.teammate && toBall < kRefereeOpponentAtBall + kRefereeMargin) opponentAtBall = true;
+        if (r.teammate && toBall < ballDistance) ++teammatesNearer;
+    }
+    if (!opponentAtBall) return false;
+    if (teammatesNearer >= 2) return ballDistance < kRefereeThirdAtBall + kRefereeMargin;
+    return teammatesNearer == 1 && ballDistance < kRefereeSecondAtBall + kRefereeMargin;
 }
 
 bool MarksTimeToStepAside(const NearbyRobots& nearby, WalkDirection direction, HorizonMoveDirection side) {

@@ -51,16 +51,6 @@ bool AreOpponentsAbout(const NearbyRobots& nearby);
 // the robots' steps between two images.
 bool IsCrowdingTheBall(const NearbyRobots& nearby, int myNumber, float ballDistance, float ballBearing);
 
-// Holding there, a robot stands where the ball or the robots at it come to
-// it: of the robots the referee took off at the ball in games on 0.6.5,
-// half had stood still holding in the second before. Within 0.12 m of the
-// referee's distances it backs out of the ring instead, at full speed, but
-// only with the ball in the opponents' half (`ballX` > 0, the field's x with
-// our goal at negative x): defenders backing off the ball in our own half
-// let the opponents through to our goal.
-bool BacksOutOfTheCrowdAtTheBall(const NearbyRobots& nearby, int myNumber, float ballDistance, float ballBearing,
-                                 float ballX);
-
 // Stepping aside and walking on at once, among other robots: the walk then
 // marks time while the side-step lasts. In games on 0.6.5 a robot moving
 // ahead and sideways at once fell about four times as often per minute as

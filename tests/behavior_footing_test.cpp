@@ -97,34 +97,6 @@ TEST(CrowdAtTheBall, OneTooManyOfATeamAtABallAnOpponentContests) {
         EXPECT_EQ(IsCrowdingTheBall(c.nearby, c.number, c.ballDistance, 0), c.crowding) << c.name;
 }
 
-// The same ring, 0.12 m outside the referee's distances, and only with the
-// ball in the opponents' half: there the robot backs out rather than hold.
-TEST(CrowdAtTheBall, RightAtTheRefereesDistanceInTheirHalfItBacksOut) {
-    const NearbyRobot mate1{0, 0.6f, true}, mate2{10, 0.8f, true}, opponent{0, 1.3f, false};
-    const struct {
-        const char* name;
-        NearbyRobots nearby;
-        int number;
-        float ballDistance;
-        float ballX;
-        bool backsOut;
-    } cases[] = {
-        {"third, 1.1 m from the ball in their half", Robots({mate1, mate2, opponent}), 7, 1.1f, 3, true},
-        {"third, 1.1 m from the ball in our half", Robots({mate1, mate2, opponent}), 7, 1.1f, -3, false},
-        {"third, the ball on the halfway line", Robots({mate1, mate2, opponent}), 7, 1.1f, 0, false},
-        {"third, 1.2 m from the ball: it holds", Robots({mate1, mate2, opponent}), 7, 1.2f, 3, false},
-        {"second, 0.5 m from the ball", Robots({{0, 0.2f, true}, {0, 0.8f, false}}), 7, 0.5f, 3, true},
-        {"second, 0.6 m from the ball: it holds", Robots({{0, 0.3f, true}, {0, 0.8f, false}}), 7, 0.6f, 3, false},
-        {"third, no opponent at the ball", Robots({mate1, mate2, {0, 2.5f, false}}), 7, 1.1f, 3, false},
-        {"the goalkeeper", Robots({mate1, mate2, opponent}), 1, 1.1f, 3, false},
-        {"the ball's place not a number", Robots({mate1, mate2, opponent}), 7, 1.1f, kNaN, false},
-        {"the ball's distance not a number", Robots({mate1, mate2, opponent}), 7, kNaN, 3, false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(BacksOutOfTheCrowdAtTheBall(c.nearby, c.number, c.ballDistance, 0, c.ballX), c.backsOut) << c.name;
-    }
-}
-
 TEST(GetUpSide, ByThePoseAndWithoutAReadingByTheFootPressureGuess) {
     const struct {
         BodyPose pose;
@@ -393,45 +365,6 @@ TEST_F(CrowdWalk, TheThirdOfOursAtAContestedBallHoldsOutsideTheReferee) {
         scene.SeeTeammate(5, 0.8f, 10);
         SeeOpponent(1.3f, 0);
         EXPECT_EQ(behavior.VekWalk() == behavior.Stance(), c.holds) << c.name;
-    }
-}
-
-// The same crowd with the ball in the opponents' half: 1.1 m off the
-// linebacker backs out at full speed, 1.2 m off it holds.
-TEST_F(CrowdWalk, InTheirHalfTheThirdBacksOutOfTheRefereesRing) {
-    const struct {
-        const char* name;
-        float ballDistance;
-        bool baseline;
-        bool holds;
-        WalkDirection direction;
-    } cases[] = {
-        {"1.1 m off", 1.1f, false, false, WALK_BACKWARD},
-        {"1.2 m off", 1.2f, false, true, WALK_FORWARD},
-        {"1.1 m off, baseline", 1.1f, true, false, WALK_FORWARD},
-    };
-    for (const auto& c : cases) {
-        BehaviorScene scene{7};
-        scene.SeeBall(c.ballDistance, 0);
-        wm.ballCoordinate = Vector3(6, 0, 0);
-        behavior.myRole = ROLE_LINEBACKER;
-        behavior.linebackerAttacking = true;
-        behavior.keepOnFeet = !c.baseline;
-        behavior.walkDirection = WALK_FORWARD;
-        behavior.speedStrategy = SLOW_DOWN;
-        scene.SeeTeammate(4, 0.6f, 0);
-        scene.SeeTeammate(5, 0.8f, 10);
-        SeeOpponent(1.3f, 0);
-        const std::string command = behavior.VekWalk();
-        EXPECT_EQ(command == behavior.Stance(), c.holds) << c.name;
-        if (c.holds) continue;
-        EXPECT_EQ(generalWalker.requestedDirection, c.direction) << c.name;
-        EXPECT_EQ(behavior.walkDirection, WALK_FORWARD) << c.name;
-        if (c.direction != WALK_BACKWARD) continue;
-        // The gait marks time for the turnabout, then backs out at full speed.
-        for (int cycle = 0; cycle < 200 && generalWalker.directionChangePending; ++cycle) behavior.VekWalk();
-        behavior.VekWalk();
-        EXPECT_EQ(generalWalker.speedMode, SPEED_UP) << c.name;
     }
 }
 
