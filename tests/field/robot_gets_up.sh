@@ -7,36 +7,41 @@ source "$(dirname "$0")/field_run.sh"
 field_setup getup
 field_start_knockdowns
 
-limit=6
-for hit in front back; do
-    case $hit in front) lies=back ;; back) lies=front ;; esac
-    ok=0 tries=()
+# Up to three knock-downs NAME1, NAME2, ... (field_knock_down NAME ARGS...)
+# until READ NAME gives seconds within LIMIT; every reading goes to `tries`.
+upright_within() {  # LIMIT READ NAME ARGS...
+    local limit=$1 read=$2 name=$3 try getup
+    shift 3
+    tries=()
     for try in 1 2 3; do
-        field_knock_down "$hit$try" "$hit" >/dev/null || field_fail "the observation ended with status $?"
-        getup=$(field_getup_of "$hit$try")
+        field_knock_down "$name$try" "$@" >/dev/null || field_fail "the observation ended with status $?"
+        getup=$("$read" "$name$try")
         tries+=("$getup")
         if [ "$getup" != none ] && [ "$getup" != lying ] && awk -v g="$getup" -v l="$limit" 'BEGIN { exit !(g <= l) }'; then
-            ok=1
-            break
+            return 0
         fi
     done
+    return 1
+}
+
+# Before the kick-off the placement stands the robot up at once, too soon
+# for field_getup_of, which takes a get-up under a second for a stumble.
+placed_upright_of() {  # NAME
+    field_json "$1" '.robots[0] | if .falls == 0 then "none"
+        elif .lying_at_end or (.getups | length) == 0 then "lying" else ([.getups[].seconds] | max) end'
+}
+
+for hit in front back; do
+    case $hit in front) lies=back ;; back) lies=front ;; esac
+    ok=1
+    upright_within 6 field_getup_of "$hit" "$hit" || ok=0
     echo "knocked onto its $lies: get-up ${tries[*]} (s; none: not knocked down, lying: still down after 10 s)"
-    [ "$ok" = 1 ] || field_fail "the robot knocked onto its $lies was not upright within $limit s in ${#tries[@]} tries"
+    [ "$ok" = 1 ] || field_fail "the robot knocked onto its $lies was not upright within 6 s in ${#tries[@]} tries"
 done
 
 # Knocked onto its back before the kick-off, where a robot may place itself:
 # it is upright again within 3 s rather than lie until play starts.
-limit=3 ok=0 tries=()
-for try in 1 2 3; do
-    field_knock_down "before$try" front before >/dev/null || field_fail "the observation ended with status $?"
-    # The placement stands it up at once: no get-up script's seconds.
-    getup=$(field_json "before$try" '.robots[0] | if .falls == 0 then "none"
-        elif .lying_at_end or (.getups | length) == 0 then "lying" else ([.getups[].seconds] | max) end')
-    tries+=("$getup")
-    if [ "$getup" != none ] && [ "$getup" != lying ] && awk -v g="$getup" -v l="$limit" 'BEGIN { exit !(g <= l) }'; then
-        ok=1
-        break
-    fi
-done
+ok=1
+upright_within 3 placed_upright_of before front before || ok=0
 echo "knocked down before the kick-off: upright again after ${tries[*]} (s; none: not knocked down, lying: still down)"
-[ "$ok" = 1 ] || field_fail "the robot knocked down before the kick-off was not upright within $limit s in ${#tries[@]} tries"
+[ "$ok" = 1 ] || field_fail "the robot knocked down before the kick-off was not upright within 3 s in ${#tries[@]} tries"
