@@ -30,15 +30,23 @@ struct Session {
         std::string bytes;
         for (const std::string& m : messages) bytes += ScriptedPeer::Frame(m);
         for (int i = 0; i < repeats; ++i) bytes += ScriptedPeer::Frame(messages.back());
-        ASSERT_TRUE(server.Send(bytes));
+        if (server.Send(bytes)) return;
+        // An observer whose game ends at the kick-off (--duration=0) may be
+        // gone before it has read all of the scene: a send cut short is a
+        // fault only while it still runs.
+        ended = observer->Wait(2000, endStatus);
+        EXPECT_TRUE(ended) << "the send failed with the observer still running";
     }
     int Status(int timeoutMs = 10000) {
+        if (ended) return endStatus;
         int status = -1;
         EXPECT_TRUE(observer->Wait(timeoutMs, status)) << "the observer did not end";
         return status;
     }
     ScriptedPeer server;
     std::unique_ptr<ChildProcess> observer;
+    bool ended = false;
+    int endStatus = -1;
 };
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
