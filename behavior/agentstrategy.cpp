@@ -441,10 +441,20 @@ std::string RunGetUp(const GetUpScript& script, bool& running, SoccerbotBehavior
     const bool quiet = std::fabs(gyro.x) <= kQuietGyro;
     bool done = (quiet && k >= script.settleCycle) || k > kLastGetUpCycle;
     if (b.keepOnFeet) {
-        if (StillDown(k, IsLying(now), running, b)) return b.Stance();
+        // Fallen back as it rose, the body has not lain still through a try:
+        // the next one rests as a first one does. Straight away, with the
+        // legs still folded from the crouch, the back script fell back from
+        // its rise again and again (games on 0.6.5: once 30 times in a row).
+        if (StillDown(k, IsLying(now), running, b)) {
+            b.getUpTries = 0;
+            return b.Stance();
+        }
         // Walk on only from a body that is upright and still about both
-        // horizontal axes.
-        const bool steady = quiet && std::fabs(gyro.y) <= kQuietGyro && now != POSE_LEANING;
+        // horizontal axes. One that has lain a few cycles only, fallen back
+        // as it rose, is down too: ended, it would walk off lying and leave
+        // the fall watch to start a fresh try some cycles later (games on
+        // 0.6.5: one get-up in twelve).
+        const bool steady = quiet && std::fabs(gyro.y) <= kQuietGyro && now != POSE_LEANING && !IsLying(now);
         done = (steady && k >= script.settleCycle) || k > kLastGetUpCycle;
     }
     if (done) {

@@ -684,6 +684,24 @@ TEST_F(PoseGetUp, WalksOnOnlyOnceUprightAndStillAboutBothAxes) {
     }
 }
 
+TEST_F(PoseGetUp, FallenBackJustBeforeTheSettleCycleItStartsAgainRatherThanWalkOff) {
+    // Upright through the rise, then on its back again from cycle 96: the
+    // quiet body at the settle cycle (102) is not up, and once it has lain
+    // ten cycles the get-up starts again.
+    wm.myFallDirection = FALL_BACKWARD;
+    Lie(0, 0, 9.81);
+    for (int k = 1; k <= 95; ++k) behavior.StandUp();
+    ASSERT_TRUE(behavior.isFallen);
+    Lie(0, 9.79, 0.61);
+    EXPECT_EQ(RunUntil([] { return Ended() || Restarted(); }), 10);
+    EXPECT_TRUE(behavior.isFallen);
+    // Fallen from its rise, the body is not at rest: the next try holds the
+    // arms forward as a first try does, and still on its back it starts
+    // again as the first try's crouch begins.
+    EXPECT_EQ(behavior.getUpTries, 0);
+    EXPECT_EQ(RunUntil(Restarted), 75);
+}
+
 TEST(FallWatch, ARobotWithoutAJobStillGetsUp) {
     for (bool baseline : {false, true}) {
         BehaviorScene scene;
