@@ -360,12 +360,7 @@ void SoccerbotBehavior::doJudgeFallDown() {
 }
 
 std::string SoccerbotBehavior::StandUp() {
-    // Keeping its feet, the first side read holds. A flicker of the pose in
-    // the next cycles would set the other script's flag as well, and the
-    // front one, looked at first, would run until its side check restarts
-    // it half a second later; a wrong first reading is caught there too.
-    const bool sideChosen = keepOnFeet && (getUpFromFront || getUpFromBack);
-    if (!standUpTimer.IsTimeOut() && !sideChosen) {
+    if (!standUpTimer.IsTimeOut()) {
         int direction = wm.GetMyFallDirection();
         if (keepOnFeet) direction = GetUpSide(wm.GetMyBodyPose(), direction);
         if (direction == FALL_FORWARD)

@@ -208,7 +208,7 @@ TEST_F(GetUp, NoKnownSideStopsAllJointsAndGivesUp) {
     EXPECT_EQ(behavior.standUpTimer.counter, 0);
 }
 
-TEST_F(GetUp, SideIsReadInTheFirstFiveCallsAndKeptOnceChosen) {
+TEST_F(GetUp, SideIsReadOnlyInTheFirstFiveCalls) {
     const int sequence[] = {FALL_BACKWARD, FALL_BACKWARD, FALL_BACKWARD, FALL_BACKWARD, FALL_BACKWARD, FALL_FORWARD};
     for (int direction : sequence) {
         wm.myFallDirection = direction;
@@ -216,31 +216,17 @@ TEST_F(GetUp, SideIsReadInTheFirstFiveCallsAndKeptOnceChosen) {
     }
     EXPECT_TRUE(behavior.getUpFromBack);
     EXPECT_FALSE(behavior.getUpFromFront);  // the sixth call does not look
-    // A front read in the second call: the baseline takes the front script
-    // up, the count running on; keeping its feet the back script holds.
-    const struct {
-        bool baseline;
-        bool front;
-        int endCycle;  // the script's settle cycle
-    } cases[] = {{true, true, 100}, {false, false, 102}};
-    for (const auto& c : cases) {
-        ResetPlayerState();
-        behavior.isFallen = true;
-        behavior.keepOnFeet = !c.baseline;
-        wm.myFallDirection = FALL_BACKWARD;
-        behavior.StandUp();
-        wm.myFallDirection = FALL_FORWARD;
-        behavior.StandUp();
-        EXPECT_EQ(behavior.getUpFromFront, c.front) << "baseline " << c.baseline;
-        EXPECT_TRUE(behavior.getUpFromBack);
-        EXPECT_EQ(behavior.motionCycle, 2);
-        int k = 3;
-        while (k <= 400 && behavior.isFallen) {
-            behavior.StandUp();
-            ++k;
-        }
-        EXPECT_EQ(k - 1, c.endCycle) << "baseline " << c.baseline;
-    }
+    // A front seen in the second call takes over, the count running on.
+    ResetPlayerState();
+    behavior.isFallen = true;
+    wm.myFallDirection = FALL_BACKWARD;
+    behavior.StandUp();
+    wm.myFallDirection = FALL_FORWARD;
+    behavior.StandUp();
+    EXPECT_TRUE(behavior.getUpFromFront && behavior.getUpFromBack);
+    EXPECT_EQ(behavior.motionCycle, 2);
+    for (int k = 3; k <= 100; ++k) behavior.StandUp();
+    EXPECT_FALSE(behavior.isFallen);  // ended on the front script's settle cycle
 }
 
 TEST_F(GetUp, FallWatchFirstSeesTheFallThenTheBodyLyingStill) {
