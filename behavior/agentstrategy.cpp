@@ -86,9 +86,9 @@ constexpr GetUpRow kFromBackRows[] = {
 // arms short of it and the torso never comes up). Two robots knocked down
 // side by side on the real server, and one standing 0.3 m beside one on its
 // back, took a second off the repeated tries this way.
-// The front script started on a side rolls the body onto its back as late
-// as its crouch: face up through all its rows, it cannot come up, and the
-// back script takes over at once. The back script, sitting up, leans far
+// The front script's arms roll a body that has come to lie on a side onto
+// its back as late as its crouch: face up through all its rows, it cannot
+// come up, and the back script takes over at once. The back script, sitting up, leans far
 // forward over its feet, not far from what reads as lying face down; it
 // checks only until its legs start to fold. Sitting up, a body that lies
 // on its back again as the crouch begins has fallen back (the real
@@ -362,7 +362,7 @@ void SoccerbotBehavior::doJudgeFallDown() {
 std::string SoccerbotBehavior::StandUp() {
     if (!standUpTimer.IsTimeOut()) {
         int direction = wm.GetMyFallDirection();
-        if (keepOnFeet) direction = GetUpSide(wm.GetMyBodyPose(), direction);
+        if (keepOnFeet) direction = GetUpSideToStart(wm.GetMyBodyPose(), direction);
         if (direction == FALL_FORWARD)
             getUpFromFront = true;
         else if (direction == FALL_BACKWARD)

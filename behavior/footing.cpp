@@ -123,13 +123,18 @@ int GetUpSide(BodyPose pose, int fallDirection) {
     switch (pose) {
         case POSE_ON_FRONT: return FALL_FORWARD;
         case POSE_ON_BACK: return FALL_BACKWARD;
-        // On a side, as measured on the real server, the front script's
-        // arms, raised and brought down again, roll the body onto its back,
-        // from where the back script takes over.
+        // Under way, the front script's arms, raised and brought down again,
+        // roll a body on a side onto its back, from where the back script
+        // takes over; for the back script a side is not its own.
         case POSE_ON_LEFT_SIDE:
         case POSE_ON_RIGHT_SIDE: return FALL_FORWARD;
         default: return fallDirection;
     }
+}
+
+int GetUpSideToStart(BodyPose pose, int fallDirection) {
+    const bool onASide = pose == POSE_ON_LEFT_SIDE || pose == POSE_ON_RIGHT_SIDE;
+    return onASide ? FALL_BACKWARD : GetUpSide(pose, fallDirection);
 }
 
 bool IsBodyAtRestForGetUp(int triesBefore) { return triesBefore > 0; }

@@ -112,6 +112,17 @@ TEST(GetUpSide, ByThePoseAndWithoutAReadingByTheFootPressureGuess) {
     for (const auto& c : cases) EXPECT_EQ(GetUpSide(c.pose, c.fallDirection), c.side) << c.pose;
 }
 
+TEST(GetUpSideToStart, OnASideTheBackScriptOtherwiseAsUnderWay) {
+    for (BodyPose pose : {POSE_ON_LEFT_SIDE, POSE_ON_RIGHT_SIDE}) {
+        EXPECT_EQ(GetUpSideToStart(pose, FALL_FORWARD), FALL_BACKWARD) << pose;
+    }
+    for (BodyPose pose : {POSE_ON_FRONT, POSE_ON_BACK, POSE_UNKNOWN, POSE_UPRIGHT, POSE_LEANING}) {
+        for (int fall : {FALL_NONE, FALL_FORWARD, FALL_BACKWARD}) {
+            EXPECT_EQ(GetUpSideToStart(pose, fall), GetUpSide(pose, fall)) << pose << " " << fall;
+        }
+    }
+}
+
 TEST(GetUpRest, OnlyATryThatLeftTheBodyLyingStillPutsItAtRest) {
     const struct {
         int triesBefore;
@@ -525,35 +536,38 @@ TEST_F(PoseGetUp, StillDownAfterTheScriptItStartsAgainFromTheSideItLiesOn) {
     EXPECT_EQ(behavior.motionCycle, 1);
 }
 
-TEST_F(PoseGetUp, FromASideTheFrontScriptRollsItOverAndTheBackScriptTakesOver) {
+TEST_F(PoseGetUp, FromASideTheBackScriptStartsUntilTheBodyHasRolledOff) {
     const struct {
         const char* name;
-        int rolledAt;  // call at which the body lies on its back
-        int restartedAt;
+        int rolledAt;  // call at which the body lies on the new pose (0: never)
+        double x, y, z;
+        int restartedAt;  // 0: the back script goes on through its moves
+        bool nextFromFront;
     } cases[] = {
-        {"rolled while the arms come down", 35, 35},
-        {"rolled early, noticed once the arms have moved", 10, 25},
-        {"rolled as the legs fold", 50, 50},
-        {"rolled after the rows: the retry of a body still down", 80, 85},
+        {"still on the side once the arms have moved", 0, 0, 0, 0, 25, false},
+        {"rolled onto its back: the script goes on", 24, 0, 9.79, 0.61, 0, false},
+        {"rolled onto its front: the front script", 10, 0, -9.7, 1, 25, true},
     };
     for (const auto& c : cases) {
         ResetPlayerState();
         behavior.isFallen = true;
-        wm.myFallDirection = FALL_BACKWARD;  // what the feet guessed
+        wm.myFallDirection = FALL_FORWARD;  // what the feet guessed
         Lie(9.6, 1.5, 1);
         int restarted = 0;
-        for (int k = 1; k <= 100 && !restarted; ++k) {
-            if (k == c.rolledAt) Lie(0, 9.79, 0.61);
+        for (int k = 1; k <= 60 && !restarted; ++k) {
+            if (k == c.rolledAt) Lie(c.x, c.y, c.z);
             behavior.StandUp();
             if (k == 1) {
-                EXPECT_TRUE(behavior.getUpFromFront) << c.name;
+                EXPECT_TRUE(behavior.getUpFromBack) << c.name;
+                EXPECT_FALSE(behavior.getUpFromFront) << c.name;
             }
             if (Restarted()) restarted = k;
         }
         EXPECT_EQ(restarted, c.restartedAt) << c.name;
         if (!restarted) continue;
         behavior.StandUp();
-        EXPECT_TRUE(behavior.getUpFromBack) << c.name;
+        EXPECT_EQ(behavior.getUpFromFront, c.nextFromFront) << c.name;
+        EXPECT_EQ(behavior.getUpFromBack, !c.nextFromFront) << c.name;
         EXPECT_EQ(behavior.motionCycle, 1) << c.name;
     }
 }
