@@ -333,6 +333,7 @@ float SoccerbotBehavior::CrowdPathLength() {
 void SoccerbotBehavior::ResetGetUp() {
     lyingCycles = 0;
     getUpTries = 0;
+    triesOnASide = 0;
     isFalling = isFallen = false;
     getUpFromFront = getUpFromBack = false;
     getUpStart = true;
@@ -362,7 +363,7 @@ void SoccerbotBehavior::doJudgeFallDown() {
 std::string SoccerbotBehavior::StandUp() {
     if (!standUpTimer.IsTimeOut()) {
         int direction = wm.GetMyFallDirection();
-        if (keepOnFeet) direction = GetUpSideToStart(wm.GetMyBodyPose(), direction);
+        if (keepOnFeet) direction = GetUpSideToStart(wm.GetMyBodyPose(), direction, triesOnASide);
         if (direction == FALL_FORWARD)
             getUpFromFront = true;
         else if (direction == FALL_BACKWARD)
@@ -393,6 +394,7 @@ bool StillDown(int k, bool lying, bool& running, SoccerbotBehavior& b) {
     b.lyingCycles = lying ? b.lyingCycles + 1 : 0;
     if (b.lyingCycles < kLyingBeforeRetry && !(lying && k > kLastGetUpCycle)) return false;
     ++b.getUpTries;
+    b.triesOnASide = 0;
     RestartGetUp(running, b);
     return true;
 }
@@ -413,6 +415,7 @@ std::string RunGetUp(const GetUpScript& script, bool& running, SoccerbotBehavior
     const BodyPose now = wm.GetMyBodyPose();
     if (b.keepOnFeet && k >= kSideCheckFirst && k <= script.sideCheckLast && IsLying(now) &&
         GetUpSide(now, script.side) != script.side) {
+        b.triesOnASide = IsOnASide(now) && script.side == FALL_BACKWARD ? b.triesOnASide + 1 : 0;
         RestartGetUp(running, b);
         return b.Stance();
     }

@@ -76,6 +76,7 @@ public:
     int quietLyingCycles = 0;  // cycles in a row the falling body has lain with its gyro quiet
     int lyingCycles = 0;       // cycles after the last move of a get-up spent lying
     int getUpTries = 0;        // tries since the fall that left the body lying still
+    int triesOnASide = 0;      // back-script tries in a row that left the body on a side
 
     // Fields not set by the constructor start at zero, as a global's would.
     bool isFalling = false;

@@ -132,9 +132,8 @@ int GetUpSide(BodyPose pose, int fallDirection) {
     }
 }
 
-int GetUpSideToStart(BodyPose pose, int fallDirection) {
-    const bool onASide = pose == POSE_ON_LEFT_SIDE || pose == POSE_ON_RIGHT_SIDE;
-    return onASide ? FALL_BACKWARD : GetUpSide(pose, fallDirection);
+int GetUpSideToStart(BodyPose pose, int fallDirection, int triesOnASide) {
+    return IsOnASide(pose) && triesOnASide < kBackTriesOnASide ? FALL_BACKWARD : GetUpSide(pose, fallDirection);
 }
 
 bool IsBodyAtRestForGetUp(int triesBefore) { return triesBefore > 0; }

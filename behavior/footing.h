@@ -87,8 +87,12 @@ int GetUpSide(BodyPose pose, int fallDirection);
 // still down 5.5 s after the knock once; rolled over by the front script,
 // 3.9 s and five times, and in games the back script after that roll came
 // up at one try in two, against three in four for a body fallen onto its
-// back.
-int GetUpSideToStart(BodyPose pose, int fallDirection);
+// back. A body that the back script has left on a side kBackTriesOnASide
+// times in a row (in games: 40 of 445, up to 14 in a row, 7 s; propped up
+// against another robot, say) takes the front script again, whose arms
+// roll it over or bring it up from there.
+constexpr int kBackTriesOnASide = 2;
+int GetUpSideToStart(BodyPose pose, int fallDirection, int triesOnASide);
 
 // A body that has lain through `triesBefore` get-up tries since its fall:
 // with one or more behind it, it lies at rest already and the get-up need

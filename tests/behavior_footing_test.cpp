@@ -112,13 +112,17 @@ TEST(GetUpSide, ByThePoseAndWithoutAReadingByTheFootPressureGuess) {
     for (const auto& c : cases) EXPECT_EQ(GetUpSide(c.pose, c.fallDirection), c.side) << c.pose;
 }
 
-TEST(GetUpSideToStart, OnASideTheBackScriptOtherwiseAsUnderWay) {
+TEST(GetUpSideToStart, OnASideTheBackScriptUntilItHasLeftTheBodyThereTwiceOtherwiseAsUnderWay) {
     for (BodyPose pose : {POSE_ON_LEFT_SIDE, POSE_ON_RIGHT_SIDE}) {
-        EXPECT_EQ(GetUpSideToStart(pose, FALL_FORWARD), FALL_BACKWARD) << pose;
+        EXPECT_EQ(GetUpSideToStart(pose, FALL_FORWARD, 0), FALL_BACKWARD) << pose;
+        EXPECT_EQ(GetUpSideToStart(pose, FALL_FORWARD, kBackTriesOnASide - 1), FALL_BACKWARD) << pose;
+        EXPECT_EQ(GetUpSideToStart(pose, FALL_BACKWARD, kBackTriesOnASide), FALL_FORWARD) << pose;
     }
     for (BodyPose pose : {POSE_ON_FRONT, POSE_ON_BACK, POSE_UNKNOWN, POSE_UPRIGHT, POSE_LEANING}) {
         for (int fall : {FALL_NONE, FALL_FORWARD, FALL_BACKWARD}) {
-            EXPECT_EQ(GetUpSideToStart(pose, fall), GetUpSide(pose, fall)) << pose << " " << fall;
+            for (int tries : {0, kBackTriesOnASide}) {
+                EXPECT_EQ(GetUpSideToStart(pose, fall, tries), GetUpSide(pose, fall)) << pose << " " << fall;
+            }
         }
     }
 }
@@ -570,6 +574,25 @@ TEST_F(PoseGetUp, FromASideTheBackScriptStartsUntilTheBodyHasRolledOff) {
         EXPECT_EQ(behavior.getUpFromBack, !c.nextFromFront) << c.name;
         EXPECT_EQ(behavior.motionCycle, 1) << c.name;
     }
+}
+
+TEST_F(PoseGetUp, LeftOnASideByTheBackScriptTwiceTheFrontScriptTakesOver) {
+    wm.myFallDirection = FALL_BACKWARD;
+    Lie(9.6, 1.5, 1);
+    int backStarts = 0;
+    for (int k = 1; k <= 200 && !behavior.getUpFromFront; ++k) {
+        const bool fresh = behavior.getUpStart;
+        behavior.StandUp();
+        if (fresh && behavior.getUpFromBack) ++backStarts;
+    }
+    EXPECT_EQ(backStarts, kBackTriesOnASide);
+    EXPECT_TRUE(behavior.getUpFromFront);
+    // The front script's moves over and the body still on the side: the
+    // count starts afresh, and the back script has its turn again.
+    EXPECT_GT(RunUntil(Restarted), 0);
+    behavior.StandUp();
+    EXPECT_TRUE(behavior.getUpFromBack);
+    EXPECT_EQ(behavior.triesOnASide, 0);
 }
 
 TEST_F(PoseGetUp, OnItsBackAgainTheBodyAtRestSkipsTheSettleOfTheFirstTry) {
