@@ -88,9 +88,9 @@ constexpr GetUpRow kFromBackRows[] = {
 // back, took a second off the repeated tries this way.
 // The front script's arms roll a body that has come to lie on a side onto
 // its back as late as its crouch: face up through all its rows, it cannot
-// come up, and the back script takes over at once. The back script, sitting up, leans far
-// forward over its feet, not far from what reads as lying face down; it
-// checks only until its legs start to fold. Sitting up, a body that lies
+// come up, and the back script takes over at once. The back script,
+// sitting up, leans far forward over its feet, not far from what reads as
+// lying face down; it checks only until its legs start to fold. Sitting up, a body that lies
 // on its back again as the crouch begins has fallen back (the real
 // server's tries that came up were never so); the front script, leaning
 // forward through its crouch, counts as down only after its moves.
