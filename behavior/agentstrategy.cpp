@@ -90,10 +90,11 @@ constexpr GetUpRow kFromBackRows[] = {
 // its back as late as its crouch: face up through all its rows, it cannot
 // come up, and the back script takes over at once. The back script,
 // sitting up, leans far forward over its feet, not far from what reads as
-// lying face down; it checks only until its legs start to fold. Sitting up, a body that lies
-// on its back again as the crouch begins has fallen back (the real
-// server's tries that came up were never so); the front script, leaning
-// forward through its crouch, counts as down only after its moves.
+// lying face down; it checks only until its legs start to fold. Sitting
+// up, a body that lies on its back again as the crouch begins has fallen
+// back (the real server's tries that came up were never so); the front
+// script, leaning forward through its crouch, counts as down only after
+// its moves.
 //
 // Crouched over its feet, the back script stops all joints for 22 cycles
 // before it rises. A robot keeping its feet rises after 4: knocked onto its
@@ -415,7 +416,8 @@ std::string RunGetUp(const GetUpScript& script, bool& running, SoccerbotBehavior
     const BodyPose now = wm.GetMyBodyPose();
     if (b.keepOnFeet && k >= kSideCheckFirst && k <= script.sideCheckLast && IsLying(now) &&
         GetUpSide(now, script.side) != script.side) {
-        b.triesOnASide = IsOnASide(now) && script.side == FALL_BACKWARD ? b.triesOnASide + 1 : 0;
+        // Only the back script ends here on a side: for the front one a side is its own.
+        b.triesOnASide = IsOnASide(now) ? b.triesOnASide + 1 : 0;
         RestartGetUp(running, b);
         return b.Stance();
     }

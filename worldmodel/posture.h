@@ -25,10 +25,8 @@ enum BodyPose {
 // direction. Robust to any value, NaN included.
 BodyPose BodyPoseFromGravity(const Vector3& up);
 
-inline bool IsLying(BodyPose pose) {
-    return pose == POSE_ON_FRONT || pose == POSE_ON_BACK || pose == POSE_ON_LEFT_SIDE || pose == POSE_ON_RIGHT_SIDE;
-}
 inline bool IsOnASide(BodyPose pose) { return pose == POSE_ON_LEFT_SIDE || pose == POSE_ON_RIGHT_SIDE; }
+inline bool IsLying(BodyPose pose) { return pose == POSE_ON_FRONT || pose == POSE_ON_BACK || IsOnASide(pose); }
 
 // A robot in view, on the ground relative to our body: bearing in degrees
 // (positive to the left, 0 straight ahead of the torso), horizontal distance
