@@ -133,12 +133,15 @@ constexpr float kHoldTurnsNearTheBall = 2.0f;
 // the robots in view.
 bool WalksIntoTheCrowdAtTheBall(const NearbyRobots& seen) {
     if (!wm.CanSeeTheBall()) return false;
-    // From the body, like the robots' bearings: the head's pan added.
-    const float bearing = messageParser.GetVisionPolarCoordinate(VO_BALL).theta + wm.GetCurrentJointAngle(JID_HEAD_1);
+    const float bearing = BallBearingFromBody();
     if (!(std::fabs(bearing) < 90)) return false;
     return IsCrowdingTheBall(seen, wm.GetMyNumber(), wm.GetMyDistanceToBall(), bearing);
 }
 }  // namespace
+
+float BallBearingFromBody() {
+    return messageParser.GetVisionPolarCoordinate(VO_BALL).theta + wm.GetCurrentJointAngle(JID_HEAD_1);
+}
 
 SoccerbotBehavior::SoccerbotBehavior() {
     JiontDataInit();

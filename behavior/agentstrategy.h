@@ -158,3 +158,8 @@ public:
 };
 
 extern SoccerbotBehavior behavior;
+
+// The ball's bearing from the body (degrees, positive to the left), as the
+// bearings of the robots in view are: the camera's bearing with the head's
+// pan added.
+float BallBearingFromBody();

@@ -127,6 +127,10 @@ bool SoccerbotBehavior::IsLinebackerBallCleared() {
 std::string SoccerbotBehavior::LinebackerAction() {
     if (IsBallInLinebackerControlArea()) linebackerAttacking = true;
     if (IsLinebackerBallCleared()) linebackerAttacking = false;
+    if (keepOnFeet && linebackerAttacking && wm.CanSeeTheBall() &&
+        LeavesTheBallToTeammates(wm.GetNearbyRobots(), wm.GetMyDistanceToBall(), BallBearingFromBody())) {
+        linebackerAttacking = false;
+    }
 
     if (linebackerAttacking) {
         roleLocked = false;

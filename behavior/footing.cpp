@@ -30,6 +30,9 @@ constexpr float kRefereeSecondAtBall = 0.4f;
 constexpr float kRefereeThirdAtBall = 1.0f;
 constexpr float kRefereeMargin = 0.25f;
 
+// Teammates in view nearer the ball that a linebacker leaves it to.
+constexpr int kEnoughNearerTheBall = 4;
+
 // Opponents in view within this distance (metres) are about: a supporter's
 // band ends 2.6 m from the ball.
 constexpr float kOpponentsAboutDistance = 3.0f;
@@ -51,6 +54,20 @@ bool AnyOf(const NearbyRobots& nearby, Test test) {
         if (test(nearby.robots[i])) return true;
     }
     return false;
+}
+
+// The teammates of `nearby` nearer the ball, `ballDistance` metres away at
+// `ballBearing` degrees from the body, than this robot. The separation of a
+// sighting that is not a number comes out as 0, right at the ball: such a
+// sighting tells nothing.
+int CountTeammatesNearerTheBall(const NearbyRobots& nearby, float ballDistance, float ballBearing) {
+    int nearer = 0;
+    for (int i = 0; i < nearby.count && i < NearbyRobots::kCapacity; ++i) {
+        const NearbyRobot& r = nearby.robots[i];
+        if (!r.teammate || !std::isfinite(r.distance) || !std::isfinite(r.bearing)) continue;
+        if (SightingSeparation(r.distance, r.bearing, ballDistance, ballBearing) < ballDistance) ++nearer;
+    }
+    return nearer;
 }
 
 }  // namespace
@@ -89,21 +106,22 @@ bool AreOpponentsAbout(const NearbyRobots& nearby) {
 }
 
 bool IsCrowdingTheBall(const NearbyRobots& nearby, int myNumber, float ballDistance, float ballBearing) {
-    // The separation of a sighting that is not a number comes out as 0,
-    // right at the ball: such a sighting tells nothing.
     if (myNumber == 1 || !std::isfinite(ballDistance) || !std::isfinite(ballBearing)) return false;
-    bool opponentAtBall = false;
-    int teammatesNearer = 0;
-    for (int i = 0; i < nearby.count && i < NearbyRobots::kCapacity; ++i) {
-        const NearbyRobot& r = nearby.robots[i];
-        if (!std::isfinite(r.distance) || !std::isfinite(r.bearing)) continue;
-        const float toBall = SightingSeparation(r.distance, r.bearing, ballDistance, ballBearing);
-        if (!r.teammate && toBall < kRefereeOpponentAtBall + kRefereeMargin) opponentAtBall = true;
-        if (r.teammate && toBall < ballDistance) ++teammatesNearer;
-    }
+    const bool opponentAtBall = AnyOf(nearby, [&](const NearbyRobot& r) {
+        return !r.teammate && std::isfinite(r.distance) && std::isfinite(r.bearing) &&
+               SightingSeparation(r.distance, r.bearing, ballDistance, ballBearing) <
+                   kRefereeOpponentAtBall + kRefereeMargin;
+    });
     if (!opponentAtBall) return false;
+    const int teammatesNearer = CountTeammatesNearerTheBall(nearby, ballDistance, ballBearing);
     if (teammatesNearer >= 2) return ballDistance < kRefereeThirdAtBall + kRefereeMargin;
     return teammatesNearer == 1 && ballDistance < kRefereeSecondAtBall + kRefereeMargin;
+}
+
+bool LeavesTheBallToTeammates(const NearbyRobots& nearby, float ballDistance, float ballBearing) {
+    if (!std::isfinite(ballDistance) || !std::isfinite(ballBearing)) return false;
+    const NearbyRobots fieldPlayers = KeptIf(nearby, [](const NearbyRobot& r) { return r.number != 1; });
+    return CountTeammatesNearerTheBall(fieldPlayers, ballDistance, ballBearing) >= kEnoughNearerTheBall;
 }
 
 bool MarksTimeToStepAside(const NearbyRobots& nearby, WalkDirection direction, HorizonMoveDirection side) {

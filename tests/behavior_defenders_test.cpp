@@ -383,6 +383,29 @@ TEST(BehaviorDefenders, LinebackerAttacksUntilTheBallIsCleared) {
     EXPECT_TRUE(behavior.roleLocked);  // walking back to its post
 }
 
+// In our half every linebacker whose area the ball is in attacks it: with
+// four teammates in view nearer the ball the attack is theirs, and this one
+// goes back to its post (the baseline attacks on). The goalkeeper in view
+// is not one of them.
+TEST(BehaviorDefenders, LinebackerLeavesTheBallToFourTeammatesNearerIt) {
+    for (bool baseline : {false, true}) {
+        BehaviorScene scene(9);
+        behavior.keepOnFeet = !baseline;
+        scene.See(VO_F1L, 5, 40);
+        scene.SeeBall(3, 0);
+        behavior.myRole = behavior.lastRole = ROLE_LINEBACKER;
+        scene.SeeTeammate(7, 1.0f, 0);
+        scene.SeeTeammate(8, 2.0f, 5);
+        scene.SeeTeammate(10, 2.5f, -5);
+        scene.SeeTeammate(1, 1.5f, -10);
+        behavior.LinebackerAction();
+        EXPECT_TRUE(behavior.linebackerAttacking) << "three and the goalkeeper, baseline " << baseline;
+        scene.SeeTeammate(11, 2.8f, 20);
+        behavior.LinebackerAction();
+        EXPECT_EQ(behavior.linebackerAttacking, baseline) << "four, baseline " << baseline;
+    }
+}
+
 TEST(BehaviorDefenders, GoalieKeepsTheMiddleOfItsLine) {
     struct Case {
         const char* what;

@@ -97,6 +97,32 @@ TEST(CrowdAtTheBall, OneTooManyOfATeamAtABallAnOpponentContests) {
         EXPECT_EQ(IsCrowdingTheBall(c.nearby, c.number, c.ballDistance, 0), c.crowding) << c.name;
 }
 
+// The ball 3 m straight ahead: whom an attacking linebacker leaves it to.
+TEST(CrowdAtTheBall, ALinebackerLeavesTheBallToFourTeammatesNearerIt) {
+    const NearbyRobot near1{0, 1.0f, true, false, 7}, near2{5, 2.0f, true, false, 8};
+    const NearbyRobot near3{-5, 2.5f, true, true, 0}, near4{20, 2.8f, true, false, 10};
+    const NearbyRobot goalie{-10, 1.5f, true, false, 1}, opponent{0, 1.5f, false, false, 3};
+    const NearbyRobot behind{180, 1.0f, true, false, 9}, blurred{0, kNaN, true, false, 11};
+    const struct {
+        const char* name;
+        NearbyRobots nearby;
+        float ballDistance, ballBearing;
+        bool leaves;
+    } cases[] = {
+        {"four nearer, one down and of unknown number", Robots({near1, near2, near3, near4}), 3, 0, true},
+        {"three nearer", Robots({near1, near2, near3}), 3, 0, false},
+        {"three nearer and the goalkeeper", Robots({near1, near2, near3, goalie}), 3, 0, false},
+        {"three nearer and an opponent", Robots({near1, near2, near3, opponent}), 3, 0, false},
+        {"three nearer and a teammate behind", Robots({near1, near2, near3, behind}), 3, 0, false},
+        {"three nearer and a sighting not a number", Robots({near1, near2, near3, blurred}), 3, 0, false},
+        {"the ball's distance not a number", Robots({near1, near2, near3, near4}), kNaN, 0, false},
+        {"the ball's bearing not a number", Robots({near1, near2, near3, near4}), 3, kNaN, false},
+        {"the ball off to the left, the four farther from it", Robots({near1, near2, near3, near4}), 3, 90, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LeavesTheBallToTeammates(c.nearby, c.ballDistance, c.ballBearing), c.leaves) << c.name;
+}
+
 TEST(GetUpSide, ByThePoseAndWithoutAReadingByTheFootPressureGuess) {
     const struct {
         BodyPose pose;
