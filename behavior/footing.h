@@ -55,9 +55,9 @@ bool IsCrowdingTheBall(const NearbyRobots& nearby, int myNumber, float ballDista
 // does every other linebacker whose area the ball is in, besides the
 // vanguard and its two supporters: in games of ours against ours on 0.6.5
 // the linebackers' posts fell a third of all falls with the ball over 2 m
-// away, half of them with a teammate standing within a metre. True when
-// four or more teammates in view (the goalkeeper aside, which keeps to its
-// goal) are nearer the ball, `ballDistance` metres away at `ballBearing`
+// away, nearly half of them with a teammate standing within a metre. True
+// when four or more teammates in view (the goalkeeper aside, which keeps to
+// its goal) are nearer the ball, `ballDistance` metres away at `ballBearing`
 // degrees from the body, than this robot: the attack is theirs, and this
 // linebacker goes back to its post.
 bool LeavesTheBallToTeammates(const NearbyRobots& nearby, float ballDistance, float ballBearing);
