@@ -1,6 +1,7 @@
 #include "behavior/footing.h"
 
 #include <cmath>
+#include <limits>
 
 #include "worldmodel/fieldmath.h"
 #include "worldmodel/worldmodel.h"
@@ -56,16 +57,21 @@ bool AnyOf(const NearbyRobots& nearby, Test test) {
     return false;
 }
 
-// The teammates of `nearby` nearer the ball, `ballDistance` metres away at
-// `ballBearing` degrees from the body, than this robot. The separation of a
-// sighting that is not a number comes out as 0, right at the ball: such a
-// sighting tells nothing.
+// How far robot `r` stands from the ball, `ballDistance` metres away at
+// `ballBearing` degrees from the body. The separation of a sighting that is
+// not a number would come out as 0, right at the ball: such a sighting tells
+// nothing and stands nowhere near it.
+float SeparationFromBall(const NearbyRobot& r, float ballDistance, float ballBearing) {
+    if (!std::isfinite(r.distance) || !std::isfinite(r.bearing)) return std::numeric_limits<float>::infinity();
+    return SightingSeparation(r.distance, r.bearing, ballDistance, ballBearing);
+}
+
+// The teammates of `nearby` nearer the ball than this robot.
 int CountTeammatesNearerTheBall(const NearbyRobots& nearby, float ballDistance, float ballBearing) {
     int nearer = 0;
     for (int i = 0; i < nearby.count && i < NearbyRobots::kCapacity; ++i) {
         const NearbyRobot& r = nearby.robots[i];
-        if (!r.teammate || !std::isfinite(r.distance) || !std::isfinite(r.bearing)) continue;
-        if (SightingSeparation(r.distance, r.bearing, ballDistance, ballBearing) < ballDistance) ++nearer;
+        if (r.teammate && SeparationFromBall(r, ballDistance, ballBearing) < ballDistance) ++nearer;
     }
     return nearer;
 }
@@ -108,9 +114,8 @@ bool AreOpponentsAbout(const NearbyRobots& nearby) {
 bool IsCrowdingTheBall(const NearbyRobots& nearby, int myNumber, float ballDistance, float ballBearing) {
     if (myNumber == 1 || !std::isfinite(ballDistance) || !std::isfinite(ballBearing)) return false;
     const bool opponentAtBall = AnyOf(nearby, [&](const NearbyRobot& r) {
-        return !r.teammate && std::isfinite(r.distance) && std::isfinite(r.bearing) &&
-               SightingSeparation(r.distance, r.bearing, ballDistance, ballBearing) <
-                   kRefereeOpponentAtBall + kRefereeMargin;
+        return !r.teammate &&
+               SeparationFromBall(r, ballDistance, ballBearing) < kRefereeOpponentAtBall + kRefereeMargin;
     });
     if (!opponentAtBall) return false;
     const int teammatesNearer = CountTeammatesNearerTheBall(nearby, ballDistance, ballBearing);
