@@ -19,6 +19,13 @@ namespace {
 constexpr float kStanceGain = 3;
 constexpr float kStanceStepLength = -0.03f;
 constexpr float kStanceHipHeight = 0.175f;
+// Landing from the referee's drop: the stance with the feet right under the
+// hips, held a few cycles after the fall. The stance's own, feet 3 cm
+// behind, tipped the robot onto its back as it landed (scenes on 0.6.5: 10
+// of 10 drops fell; under the hips 3 of 50). Held 5 or 15 cycles after the
+// fall, 3 and 2 of 40 drops fell.
+constexpr float kLandingStepLength = 0;
+constexpr int kLandingHoldCycles = 10;
 
 // Cycles at the start of a get-up in which the fall direction is read.
 constexpr int kFallDirectionCycles = 5;
@@ -161,6 +168,11 @@ std::string SoccerbotBehavior::Stance() {
                               kStanceHipHeight);
 }
 
+std::string SoccerbotBehavior::LandingStance() {
+    return readData.ReadDataA(aStartWalk[0], kStanceGain, kLandingStepLength, kStanceHipHeight, kLandingStepLength,
+                              kStanceHipHeight);
+}
+
 std::string SoccerbotBehavior::Play() {
     const int mode = wm.GetCurrentGameMode();
     switch (mode) {
@@ -191,7 +203,9 @@ std::string SoccerbotBehavior::Play() {
             }
             return readData.AllStop();
         case PM_GAME_OVER: return readData.AllStop();
-        default: return Strategy();
+        default:
+            if (keepOnFeet && IsLanding()) return LandingStance();
+            return Strategy();
     }
 }
 
@@ -343,6 +357,25 @@ void SoccerbotBehavior::ResetGetUp() {
     getUpStart = true;
     motionCycle = 0;
     standUpTimer.SetLimitTime(kFallDirectionCycles);
+}
+
+bool SoccerbotBehavior::IsLanding() {
+    // Down already: the fall watch and the get-up have the body.
+    if (isFalling || isFallen || getUpFromFront || getUpFromBack) {
+        weightlessReadings = 0;
+        landingCycles = 0;
+        return false;
+    }
+    const ACCSensor a = messageParser.GetACC();
+    weightlessReadings = RecordWeightlessReading(weightlessReadings, Vector3(a.x, a.y, a.z));
+    if (IsFallingFreely(weightlessReadings)) {
+        landingCycles = kLandingHoldCycles;
+    } else if (landingCycles > 0) {
+        --landingCycles;
+    }
+    // Landed, the walk starts afresh from the stance.
+    if (landingCycles > 0) needInitWalk = true;
+    return landingCycles > 0;
 }
 
 void SoccerbotBehavior::JiontDataInit() { needInitWalk = true; }

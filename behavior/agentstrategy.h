@@ -68,15 +68,21 @@ public:
     std::string StandUp();
     std::string StandUpFromFront();
     std::string StandUpFromBack();
+    // Dropped by the referee: the landing stance is held while the body
+    // falls freely and a few cycles after (see IsFallingFreely).
+    bool IsLanding();
+    std::string LandingStance();
 
     // The additions that keep the robot on its feet in a crowd and make its
     // get-ups sure; "--baseline" turns them all off.
     bool keepOnFeet = true;
-    CrowdAdvice crowdAdvice;   // decided at the start of every step
-    int quietLyingCycles = 0;  // cycles in a row the falling body has lain with its gyro quiet
-    int lyingCycles = 0;       // cycles after the last move of a get-up spent lying
-    int getUpTries = 0;        // tries since the fall that left the body lying still
-    int triesOnASide = 0;      // back-script tries in a row that left the body on a side
+    CrowdAdvice crowdAdvice;          // decided at the start of every step
+    int quietLyingCycles = 0;         // cycles in a row the falling body has lain with its gyro quiet
+    int lyingCycles = 0;              // cycles after the last move of a get-up spent lying
+    int getUpTries = 0;               // tries since the fall that left the body lying still
+    int triesOnASide = 0;             // back-script tries in a row that left the body on a side
+    unsigned weightlessReadings = 0;  // one bit a cycle, see RecordWeightlessReading
+    int landingCycles = 0;            // cycles the landing stance is still held
 
     // Fields not set by the constructor start at zero, as a global's would.
     bool isFalling = false;

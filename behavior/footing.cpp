@@ -1,5 +1,6 @@
 #include "behavior/footing.h"
 
+#include <bitset>
 #include <cmath>
 #include <limits>
 
@@ -33,6 +34,11 @@ constexpr float kRefereeMargin = 0.25f;
 
 // Teammates in view nearer the ball that a linebacker leaves it to.
 constexpr int kEnoughNearerTheBall = 4;
+
+// The last readings of the accelerometer watched for a free fall, and how
+// many of them read weightless while it lasts.
+constexpr unsigned kWeightlessWindow = 10;
+constexpr unsigned kWeightlessInFreeFall = 8;
 
 // Opponents in view within this distance (metres) are about: a supporter's
 // band ends 2.6 m from the ball.
@@ -167,4 +173,12 @@ int CountQuietLyingCycles(int before, BodyPose pose, float gyroRate) {
 
 bool IsPlacedUprightAgain(int playMode, BodyPose pose) {
     return (playMode == PM_BEFORE_KICK_OFF || playMode == PM_WE_SCORED || playMode == PM_THEY_SCORED) && IsLying(pose);
+}
+
+unsigned RecordWeightlessReading(unsigned recent, const Vector3& acc) {
+    return ((recent << 1) | (IsWeightless(acc) ? 1u : 0u)) & ((1u << kWeightlessWindow) - 1);
+}
+
+bool IsFallingFreely(unsigned recent) {
+    return std::bitset<kWeightlessWindow>(recent).count() >= kWeightlessInFreeFall;
 }

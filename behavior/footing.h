@@ -120,6 +120,21 @@ bool IsBodyAtRestForGetUp(int triesBefore);
 constexpr int kQuietCyclesAtRest = 5;
 int CountQuietLyingCycles(int before, BodyPose pose, float gyroRate);
 
+// The referee of 0.6.5 drops a robot it takes off the field with its torso
+// a metre up, about 0.6 m above where it walks, in the pose it had: half a
+// second of free fall. Walking on through it, the robot landed mid-step and
+// fell in 22 of 40 drops (scenes on 0.6.5), and in games about seven in ten
+// of the robots taken off upright fell within 3 s. `recent` holds one bit
+// per cycle for the last readings of the accelerometer, the newest lowest;
+// this cycle's reading `acc` (m/s²) is shifted in.
+unsigned RecordWeightlessReading(unsigned recent, const Vector3& acc);
+
+// Falling freely: at least 8 of the last 10 readings weightless. The walk
+// reads that little for two or three cycles at a time as the torso drops
+// into each step; the drop reads so for some 25 cycles in a row, but for a
+// spike or two.
+bool IsFallingFreely(unsigned recent);
+
 // Before the kick-off and in the pause after a goal (`playMode`
 // PM_BEFORE_KICK_OFF, PM_WE_SCORED or PM_THEY_SCORED) a robot may place
 // itself, and the server's placement sets the torso upright: a body lying

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -176,6 +177,55 @@ TEST(GetUpRest, TheQuietCyclesCountOnlyLyingWithTheGyroUnderThirty) {
         EXPECT_EQ(CountQuietLyingCycles(c.before, c.pose, c.rate), c.count)
             << c.before << " " << c.pose << " " << c.rate;
     }
+}
+
+// The accelerometer on 0.6.5 (m/s², one reading a cycle): the lone player
+// walking at full pace, the torso dropping into each step, and the same
+// player dropped from a torso height of 1 m as it walked, as the referee
+// drops a robot it takes off the field.
+const Vector3 kWalkingReadings[] = {
+    {7.29, -6.37, 16.70},  {4.96, -4.57, 10.50},  {-0.37, -0.24, 2.59}, {-0.66, -0.07, 2.13}, {4.63, -3.79, 9.03},
+    {-4.86, 6.33, 18.07},  {-2.31, -8.22, 20.51}, {0.59, -0.35, 3.54},  {0.49, 1.05, 4.70},   {-0.65, -4.47, 7.80},
+    {5.86, 4.93, 17.27},   {0.99, 0.91, 13.30},   {-0.80, 0.29, 2.75},  {-0.74, 0.67, 4.46},  {0.89, -0.21, 10.75},
+    {-7.63, -3.05, 18.36}, {-1.16, -0.26, 13.59}, {0.67, 0.55, 2.81},   {0.74, 0.08, 2.72},   {-1.19, 3.64, 12.93},
+    {3.61, 1.69, 16.26},   {1.09, 0.75, 13.81},   {-0.61, 0.81, 3.03},  {-0.51, 0.95, 3.86},  {0.95, 4.90, 11.56},
+    {-5.28, 4.72, 15.21},  {-1.12, -3.78, 15.25}, {0.51, 1.14, 3.95},   {0.50, -0.67, 4.07},  {-0.81, 3.65, 10.90},
+    {5.76, 3.67, 15.46},   {2.28, 0.19, 14.31},   {-0.47, 1.19, 3.20},  {-0.43, -0.14, 0.84}, {0.91, -2.15, 16.24},
+    {-5.76, 3.99, 16.17},
+};
+const Vector3 kDroppedReadings[] = {
+    {-3.14, 2.60, 12.80}, {-1.46, -25.03, 4.03}, {0.12, -0.53, 0.76},   {-0.05, 0.65, -0.19},
+    {0.52, -0.56, -1.09}, {0.30, -0.09, -0.38},  {-0.57, 0.37, 0.86},   {-0.52, 0.31, 1.31},
+    {0.14, 0.04, -0.30},  {-0.29, -0.61, 77.50}, {-0.86, -0.40, -1.69}, {0.63, 0.33, 0.63},
+};
+
+TEST(Landing, TheRefereesDropFallsFreelyFromItsEleventhReadingTheWalkNever) {
+    const struct {
+        const char* name;
+        const Vector3* readings;
+        size_t count;
+        int firstFree;  // the first reading (from 1) after which the body falls freely, 0 for none
+    } cases[] = {
+        {"walking", kWalkingReadings, std::size(kWalkingReadings), 0},
+        {"dropped", kDroppedReadings, std::size(kDroppedReadings), 11},
+    };
+    for (const auto& c : cases) {
+        unsigned recent = 0;
+        int firstFree = 0;
+        for (size_t i = 0; i < c.count && firstFree == 0; ++i) {
+            recent = RecordWeightlessReading(recent, c.readings[i]);
+            if (IsFallingFreely(recent)) firstFree = int(i) + 1;
+        }
+        EXPECT_EQ(firstFree, c.firstFree) << c.name;
+    }
+    // A reading that is not a number is no weightless one, and only the
+    // last ten count.
+    unsigned recent = 0;
+    for (int i = 0; i < 7; ++i) recent = RecordWeightlessReading(recent, Vector3(0, 0, 0));
+    EXPECT_FALSE(IsFallingFreely(RecordWeightlessReading(recent, Vector3(kNaN, 0, 0))));
+    EXPECT_TRUE(IsFallingFreely(RecordWeightlessReading(recent, Vector3(0.3, 0.1, 0.5))));
+    for (int i = 0; i < 3; ++i) recent = RecordWeightlessReading(recent, Vector3(0, 0, 9.81));
+    EXPECT_FALSE(IsFallingFreely(RecordWeightlessReading(recent, Vector3(0, 0, 0))));
 }
 
 // A vanguard walking at a ball 3 m ahead, a new step about to start.
@@ -763,6 +813,40 @@ TEST_F(PoseGetUp, FallenBackJustBeforeTheSettleCycleItStartsAgainRatherThanWalkO
     // again as the first try's crouch begins.
     EXPECT_EQ(behavior.getUpTries, 0);
     EXPECT_EQ(RunUntil(Restarted), 75);
+}
+
+// Dropped as it walks: twelve weightless readings, then the weight back on
+// the feet. The landing stance from the eighth (eight of the last ten),
+// held for ten cycles after the last of the fall, then the walk afresh; the
+// baseline walks on, and a body the fall watch has is left to it.
+TEST(Landing, DroppedWhileWalkingItHoldsTheLandingStanceThenWalksAfresh) {
+    const struct {
+        const char* name;
+        bool baseline, falling;
+        int first, last;  // the cycles with the landing stance, 0 for none
+    } cases[] = {
+        {"walking", false, false, 8, 23},
+        {"baseline", true, false, 0, 0},
+        {"the fall watch has it", false, true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        BehaviorScene scene;
+        scene.SeeBall(3, 0);
+        behavior.myRole = ROLE_VANGUARD;
+        behavior.keepOnFeet = !c.baseline;
+        behavior.isFalling = c.falling;
+        int first = 0, last = 0;
+        for (int k = 1; k <= 30; ++k) {
+            messageParser.accSense = k <= 12 ? ACCSensor{0.3f, -0.2f, 0.5f} : ACCSensor{0, 0, 9.81f};
+            const bool landing = behavior.Play() == behavior.LandingStance();
+            if (landing && first == 0) first = k;
+            if (landing) last = k;
+            EXPECT_EQ(landing, k >= c.first && k <= c.last && c.first > 0) << c.name << " " << k;
+        }
+        EXPECT_EQ(first, c.first) << c.name;
+        EXPECT_EQ(last, c.last) << c.name;
+        if (c.first > 0) EXPECT_FALSE(behavior.needInitWalk) << c.name;
+    }
 }
 
 TEST(FallWatch, ARobotWithoutAJobStillGetsUp) {

@@ -36,6 +36,23 @@ TEST(BodyPose, FromTheDirectionTheGroundPushes) {
     for (const auto& c : cases) EXPECT_EQ(BodyPoseFromGravity(Vector3(c.x, c.y, c.z)), c.pose) << c.name;
 }
 
+TEST(BodyPose, WeightlessIsAReadingMuchWeakerThanGravity) {
+    const struct {
+        const char* name;
+        double x, y, z;
+        bool weightless;
+    } cases[] = {
+        {"upright", 0, 0, 9.81, false},
+        {"free fall", 0.3, -0.2, 0.5, true},
+        {"hovering after a placement", 0, 0, 0, true},
+        {"just under 4", 0, 0, 3.99, true},
+        {"4", 0, 0, 4, false},
+        {"not a number", kNaN, 0, 0, false},
+        {"infinite", 0, kInf, 0, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsWeightless(Vector3(c.x, c.y, c.z)), c.weightless) << c.name;
+}
+
 TEST(BodyPose, OnlyTheFourGroundPosesAreLying) {
     for (BodyPose pose : {POSE_ON_FRONT, POSE_ON_BACK, POSE_ON_LEFT_SIDE, POSE_ON_RIGHT_SIDE})
         EXPECT_TRUE(IsLying(pose)) << pose;

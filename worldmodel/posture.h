@@ -25,6 +25,11 @@ enum BodyPose {
 // direction. Robust to any value, NaN included.
 BodyPose BodyPoseFromGravity(const Vector3& up);
 
+// A reading much weaker than gravity: the body falls freely (or hovers after
+// a placement, which reads exactly zero). False for a reading that is not a
+// number.
+bool IsWeightless(const Vector3& acc);
+
 inline bool IsOnASide(BodyPose pose) { return pose == POSE_ON_LEFT_SIDE || pose == POSE_ON_RIGHT_SIDE; }
 inline bool IsLying(BodyPose pose) { return pose == POSE_ON_FRONT || pose == POSE_ON_BACK || IsOnASide(pose); }
 
