@@ -16,11 +16,17 @@
 #          JSON of the game (--keep) has every fall with its place and
 #          nearest robot;
 #   empty  (not played unless asked for) each side's eleven alone on the
-#          field for a half: goals, falls per robot-minute, time lying.
+#          field for a half: goals, falls per robot-minute, time lying;
+#   landing (not played unless asked for) the lone player dropped as it
+#          walks, N times (--drops, default 10), from a torso height of 1 m
+#          beside the touchline as the referee of 0.6.5 drops a robot it
+#          takes off the field (half a metre outside the touchline of
+#          the 21 x 14 field): at how many drops it fell.
 # Writes one JSON and prints a side-by-side summary.
 #
 #   bench/field_bench.sh [--half=SECONDS] [--left-args="OPTIONS"] [--right-args="OPTIONS"]
-#                        [--scenarios=solo,getup,game,empty] [--getups=N] [--version=0.6.5|0.7.1]
+#                        [--scenarios=solo,getup,game,empty,landing] [--getups=N] [--drops=N]
+#                        [--version=0.6.5|0.7.1]
 #                        [--field=LxW] [--port=BASE] [--out=FILE] [--keep]
 #
 # --half: game time of the game (default 290 s: with 22 robots the server may
@@ -36,7 +42,7 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
-half=290 left_args= right_args= scenarios=solo,getup,game getups=3 out=field_bench.json field=
+half=290 left_args= right_args= scenarios=solo,getup,game getups=3 drops=10 out=field_bench.json field=
 for arg in "$@"; do
     case "$arg" in
         --half=*) half=${arg#*=} ;;
@@ -44,13 +50,14 @@ for arg in "$@"; do
         --right-args=*) right_args=${arg#*=} ;;
         --scenarios=*) scenarios=${arg#*=} ;;
         --getups=*) getups=${arg#*=} ;;
+        --drops=*) drops=${arg#*=} ;;
         --version=*) export FIELD_VERSION=${arg#*=} ;;
         --field=*) field=${arg#*=} ;;
         --port=*) export FIELD_PORT_BASE=${arg#*=} ;;
         --out=*) out=${arg#*=} ;;
         --keep) export FIELD_KEEP=1 ;;
         -h | --help)
-            sed -n '2,35p' "$0" | sed 's/^# \{0,1\}//'
+            sed -n '2,41p' "$0" | sed 's/^# \{0,1\}//'
             exit 0
             ;;
         *)
@@ -59,11 +66,11 @@ for arg in "$@"; do
             ;;
     esac
 done
-for n in "$half" "$getups" ${FIELD_PORT_BASE:-1}; do
+for n in "$half" "$getups" "$drops" ${FIELD_PORT_BASE:-1}; do
     case "$n" in '' | *[!0-9]*) echo "field_bench: not a whole number: '$n'" >&2 && exit 2 ;; esac
 done
 for s in ${scenarios//,/ }; do
-    case "$s" in solo | getup | game | empty) ;; *) echo "field_bench: unknown scenario $s" >&2 && exit 2 ;; esac
+    case "$s" in solo | getup | game | empty | landing) ;; *) echo "field_bench: unknown scenario $s" >&2 && exit 2 ;; esac
 done
 plays() { [[ ",$scenarios," == *",$1,"* ]]; }
 if [ -n "$field" ]; then
@@ -91,7 +98,7 @@ export FIELD_SHOW_PROGRESS=1
 # The scenes with one lone player, for one side's options: {solo, getup}
 # into FILE (not through a subshell, which would lose the count of runs).
 lone_scenes() {  # SIDE OPTIONS FILE
-    local side=$1 options=$2 solo=null getup=null empty=null
+    local side=$1 options=$2 solo=null getup=null empty=null landing=null
     if plays solo; then
         field_log "$side: the lone player from (-4, 0) (60 s of game time)"
         # shellcheck disable=SC2086  # the options are separate words
@@ -134,8 +141,17 @@ lone_scenes() {  # SIDE OPTIONS FILE
             .teams.left.falls_per_robot_minute, lying_share: .teams.left.lying_share}') || empty=null
         field_stop_run
     fi
-    jq -n --argjson solo "$solo" --argjson getup "$getup" --argjson empty "$empty" --arg options "$options" \
-        '{options: $options, solo: $solo, getup: $getup, empty: $empty}' >"$3"
+    if plays landing; then
+        field_log "$side: the lone player dropped beside the touchline $drops times as it walks"
+        # shellcheck disable=SC2086
+        field_play_drops "landing-$side" "$drops" $options >/dev/null ||
+            field_log "the landing observation ended with status $?"
+        landing=$(field_drop_falls "landing-$side" "$drops" | jq -R --argjson drops "$drops" \
+            'tonumber? // null | {drops: $drops, fell: .}') || landing=null
+        field_stop_run
+    fi
+    jq -n --argjson solo "$solo" --argjson getup "$getup" --argjson empty "$empty" --argjson landing "$landing" \
+        --arg options "$options" '{options: $options, solo: $solo, getup: $getup, empty: $empty, landing: $landing}' >"$3"
 }
 
 lone_scenes left "$left_args" "$FIELD_TMP/left.json"
@@ -214,6 +230,7 @@ jq -r '
       row("empty field: goals"; .empty.goals | n),
       row("empty field: falls per robot-min"; .empty.falls_per_robot_minute | n),
       row("empty field: time lying"; .empty.lying_share | pct),
+      row("landing: fell at drops"; .landing | if . == null then "-" else "\(.fell | n) of \(.drops)" end),
       row("game: falls per robot-minute"; .game.falls_per_robot_minute | n),
       row("game: time lying"; .game.lying_share | pct),
       row("game: get-up median (s)"; .game.getup_median | n),

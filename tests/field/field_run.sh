@@ -242,6 +242,35 @@ field_play_solo() {  # NAME [AGENT OPTIONS...]
         --kickoff=Left --duration="${FIELD_SOLO_SECONDS:-60}" --timeout=300
 }
 
+# The lone player dropped as it walks, COUNT times, 8 s apart: placed with
+# its torso 1 m up half a metre outside the touchline, as the referee of
+# 0.6.5 drops a robot it takes off the field (the observer stands the torso
+# upright; the referee keeps the pose it had). Between drops it walks
+# towards the ball on the centre spot, which it does not reach in 8 s.
+field_drop_times() {  # COUNT
+    seq 4 8 $((8 * $1 - 4))
+}
+field_play_drops() {  # NAME COUNT [AGENT OPTIONS...]
+    local name=$1 count=$2 t drops=()
+    shift 2
+    field_start_server
+    field_start_player KVTN "$FIELD_SOLO_UNUM" "$@"
+    for t in $(field_drop_times "$count"); do drops+=("--place=left:$FIELD_SOLO_UNUM:-2,-7.5,90,1.0@$t"); done
+    field_observe "$name" --wait-players=1 --place=left:$FIELD_SOLO_UNUM:-4,0,0 --ball=0,0 --kickoff=Left \
+        "${drops[@]}" --duration=$((8 * count + 2)) --timeout=$((30 * count + 120))
+}
+
+# Of the COUNT drops, how many ended in a fall: one within 3 s whose get-up
+# took over 0.3 s or never ended. Landing can dip the torso under the
+# observer's fall height for a moment, which it takes for a fall with a
+# get-up of about 0.1 s.
+field_drop_falls() {  # NAME COUNT
+    field_json "$1" --argjson times "[$(field_drop_times "$2" | paste -sd,)]" '.robots[0] as $r | [$times[] as $t |
+        ([$r.fall_log[] | select(.game_time >= $t and .game_time < $t + 3) | .game_time][0]) as $fell |
+        select($fell != null) | ([$r.getups[] | select(.game_time >= $fell) | .seconds][0]) as $up |
+        select($up == null or $up > 0.3)] | length'
+}
+
 # The game time the clock stands at after a knock-down (the clock runs only
 # in open play; each knock-down ends by stopping it).
 field_clock=0

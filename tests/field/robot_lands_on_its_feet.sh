@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# A robot the referee drops beside the touchline lands on its feet: of eight
+# drops as it walks, at most two end in a fall. On 0.6.5 it fell at about
+# one drop in twenty; walking on through the fall, as --baseline does, at
+# about one in two (and then passes this test about one time in eleven).
+source "$(dirname "$0")/field_run.sh"
+field_setup landing
+drops=8
+field_play_drops drops "$drops" >/dev/null || field_fail "the observation ended with status $?"
+fell=$(field_drop_falls drops "$drops")
+echo "dropped $drops times as it walked, fell at $fell of the drops"
+[ "$fell" -le 2 ] || field_fail "the robot fell at $fell of $drops drops"
