@@ -15,42 +15,32 @@ namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
+// The pose, and whether the reading is a weightless one (free fall).
 TEST(BodyPose, FromTheDirectionTheGroundPushes) {
     const struct {
         const char* name;
         double x, y, z;
         BodyPose pose;
-    } cases[] = {
-        {"standing", 0, 0, 9.81, POSE_UPRIGHT},
-        {"walking, tilted a little", 1.5, -2, 9.3, POSE_UPRIGHT},
-        {"on the back, as recorded", 0, 9.79, 0.61, POSE_ON_BACK},
-        {"face down", 0.3, -9.7, 1.2, POSE_ON_FRONT},
-        {"on the left side", 9.6, 1.5, 1, POSE_ON_LEFT_SIDE},
-        {"on the right side", -9.6, -1.5, 1, POSE_ON_RIGHT_SIDE},
-        {"half way down", 0, 6.5, 7.3, POSE_LEANING},
-        {"hovering after a placement", 0, 0, 0, POSE_UNKNOWN},
-        {"free fall", 0, 1, 2, POSE_UNKNOWN},
-        {"not a number", kNaN, 0, 9.81, POSE_UNKNOWN},
-        {"infinite", 0, kInf, 9.81, POSE_UNKNOWN},
-    };
-    for (const auto& c : cases) EXPECT_EQ(BodyPoseFromGravity(Vector3(c.x, c.y, c.z)), c.pose) << c.name;
-}
-
-TEST(BodyPose, WeightlessIsAReadingMuchWeakerThanGravity) {
-    const struct {
-        const char* name;
-        double x, y, z;
         bool weightless;
     } cases[] = {
-        {"upright", 0, 0, 9.81, false},
-        {"free fall", 0.3, -0.2, 0.5, true},
-        {"hovering after a placement", 0, 0, 0, true},
-        {"just under 4", 0, 0, 3.99, true},
-        {"4", 0, 0, 4, false},
-        {"not a number", kNaN, 0, 0, false},
-        {"infinite", 0, kInf, 0, false},
+        {"standing", 0, 0, 9.81, POSE_UPRIGHT, false},
+        {"walking, tilted a little", 1.5, -2, 9.3, POSE_UPRIGHT, false},
+        {"on the back, as recorded", 0, 9.79, 0.61, POSE_ON_BACK, false},
+        {"face down", 0.3, -9.7, 1.2, POSE_ON_FRONT, false},
+        {"on the left side", 9.6, 1.5, 1, POSE_ON_LEFT_SIDE, false},
+        {"on the right side", -9.6, -1.5, 1, POSE_ON_RIGHT_SIDE, false},
+        {"half way down", 0, 6.5, 7.3, POSE_LEANING, false},
+        {"hovering after a placement", 0, 0, 0, POSE_UNKNOWN, true},
+        {"free fall", 0, 1, 2, POSE_UNKNOWN, true},
+        {"just under 4", 0, 0, 3.99, POSE_UNKNOWN, true},
+        {"4", 0, 0, 4, POSE_UPRIGHT, false},
+        {"not a number", kNaN, 0, 9.81, POSE_UNKNOWN, false},
+        {"infinite", 0, kInf, 9.81, POSE_UNKNOWN, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(IsWeightless(Vector3(c.x, c.y, c.z)), c.weightless) << c.name;
+    for (const auto& c : cases) {
+        EXPECT_EQ(BodyPoseFromGravity(Vector3(c.x, c.y, c.z)), c.pose) << c.name;
+        EXPECT_EQ(IsWeightless(Vector3(c.x, c.y, c.z)), c.weightless) << c.name;
+    }
 }
 
 TEST(BodyPose, OnlyTheFourGroundPosesAreLying) {
