@@ -19,12 +19,15 @@ namespace {
 constexpr float kStanceGain = 3;
 constexpr float kStanceStepLength = -0.03f;
 constexpr float kStanceHipHeight = 0.175f;
-// Landing from the referee's drop: the stance with the feet right under the
-// hips, held a few cycles after the fall. The stance's own, feet 3 cm
-// behind, tipped the robot onto its back as it landed (scenes on 0.6.5: 10
-// of 10 drops fell; under the hips 3 of 50). Held 5 or 15 cycles after the
-// fall, 3 and 2 of 40 drops fell.
+// Landing from the referee's drop: the feet right under the hips and the
+// legs nearly straight, held a few cycles after the fall. In scenes on 0.6.5
+// (the robot walking, moved in the pose it had to 1 m up, as the referee
+// moves it) walking on through the fall it fell at 18 of 30 drops; with the
+// feet under the hips at the stance's height, 0.175 m, at 16 of 50; at
+// 0.19 m at 1 of 50. The stance's own pose, the feet 3 cm behind the hips,
+// tipped it onto its back nearly every time.
 constexpr float kLandingStepLength = 0;
+constexpr float kLandingHipHeight = 0.19f;
 constexpr int kLandingHoldCycles = 10;
 
 // Cycles at the start of a get-up in which the fall direction is read.
@@ -169,8 +172,8 @@ std::string SoccerbotBehavior::Stance() {
 }
 
 std::string SoccerbotBehavior::LandingStance() {
-    return readData.ReadDataA(aStartWalk[0], kStanceGain, kLandingStepLength, kStanceHipHeight, kLandingStepLength,
-                              kStanceHipHeight);
+    return readData.ReadDataA(aStartWalk[0], kStanceGain, kLandingStepLength, kLandingHipHeight, kLandingStepLength,
+                              kLandingHipHeight);
 }
 
 std::string SoccerbotBehavior::Play() {

@@ -123,8 +123,8 @@ int CountQuietLyingCycles(int before, BodyPose pose, float gyroRate);
 // The referee of 0.6.5 drops a robot it takes off the field with its torso
 // a metre up, about 0.6 m above where it walks, in the pose it had: half a
 // second of free fall. Walking on through it, the robot landed mid-step and
-// fell in 22 of 40 drops (scenes on 0.6.5), and in games about seven in ten
-// of the robots taken off upright fell within 3 s. `recent` holds one bit
+// fell at 18 of 30 drops (scenes on 0.6.5), and in games seven or eight in
+// ten of the robots taken off upright fell within 3 s. `recent` holds one bit
 // per cycle for the last readings of the accelerometer, the newest lowest;
 // this cycle's reading `acc` (m/s²) is shifted in.
 unsigned RecordWeightlessReading(unsigned recent, const Vector3& acc);

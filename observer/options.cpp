@@ -55,8 +55,9 @@ bool ReadWhen(std::string_view& text, TrainerCommand& command) {
     return Number(when, command.at) && command.at >= 0;
 }
 
-// "SIDE:NUMBER:X,Y,FACING[,Z]"
-bool ReadPlace(std::string_view text, TrainerCommand& command) {
+// "SIDE:NUMBER:" and "@WHEN" of a placement; `rest` is the spot's text
+// between them.
+bool ReadRobot(std::string_view text, TrainerCommand& command, std::string_view& rest) {
     command.kind = TrainerCommand::kPlace;
     if (!ReadWhen(text, command)) return false;
     const auto first = text.find(':');
@@ -68,7 +69,22 @@ bool ReadPlace(std::string_view text, TrainerCommand& command) {
         !ReadNumber(text.substr(first + 1, second - first - 1), unum) || unum < 1)
         return false;
     command.unum = unum;
-    return Numbers(text.substr(second + 1), {&command.x, &command.y, &command.facing, &command.z}, true);
+    rest = text.substr(second + 1);
+    return true;
+}
+
+// "SIDE:NUMBER:X,Y,FACING[,Z][@WHEN]"
+bool ReadPlace(std::string_view text, TrainerCommand& command) {
+    std::string_view spot;
+    return ReadRobot(text, command, spot) && Numbers(spot, {&command.x, &command.y, &command.facing, &command.z}, true);
+}
+
+// "SIDE:NUMBER:X,Y[,Z][@WHEN]": a placement in the pose the robot has.
+bool ReadDrop(std::string_view text, TrainerCommand& command) {
+    std::string_view spot;
+    if (!ReadRobot(text, command, spot)) return false;
+    command.keepPose = true;
+    return Numbers(spot, {&command.x, &command.y, &command.z}, true);
 }
 
 // "X,Y[,Z][:VX,VY,VZ]"
@@ -140,6 +156,8 @@ bool ParseObserverOptions(const std::vector<std::string>& args, ObserverOptions&
             ok = Number(value, o.standLimit) && o.standLimit > 0;
         } else if (name == "--place") {
             ok = ReadPlace(value, command);
+        } else if (name == "--drop") {
+            ok = ReadDrop(value, command);
         } else if (name == "--ball") {
             ok = ReadBall(value, command);
         } else if (name == "--playmode") {
@@ -152,7 +170,8 @@ bool ParseObserverOptions(const std::vector<std::string>& args, ObserverOptions&
             error = "bad value for " + name + ": '" + std::string(value) + "'";
             return false;
         }
-        if (name == "--place" || name == "--ball" || name == "--playmode") o.commands.push_back(command);
+        if (name == "--place" || name == "--drop" || name == "--ball" || name == "--playmode")
+            o.commands.push_back(command);
     }
     return true;
 }
@@ -173,6 +192,8 @@ std::string ObserverUsage() {
            "  --place=SIDE:N:X,Y,FACING[,Z][@WHEN]\n"
            "                       put robot N of side left|right at X,Y facing FACING degrees\n"
            "                       (0 = towards +x); Z is the torso height (default: as it is)\n"
+           "  --drop=SIDE:N:X,Y[,Z][@WHEN]\n"
+           "                       move robot N to X,Y in the pose it has, as the referee moves a robot\n"
            "  --ball=X,Y[,Z][:VX,VY,VZ][@WHEN]\n"
            "                       put the ball at X,Y (Z default: lying on the ground), with a velocity\n"
            "  --playmode=NAME[@WHEN]  set the play mode, by the server's name (PlayOn, KickOff_Left, ...)\n"

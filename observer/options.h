@@ -24,6 +24,9 @@ struct TrainerCommand {
     Side side = Side::kLeft;
     int unum = 0;
     double x = 0, y = 0, z = -1, facing = 0;
+    // kPlace: moved in the pose it has, as the referee moves a robot (its
+    // "pos" alone); facing is then not used.
+    bool keepPose = false;
     // kBall: position (z < 0: resting on the ground) and, if given, velocity.
     bool withVelocity = false;
     double vx = 0, vy = 0, vz = 0;

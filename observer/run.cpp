@@ -136,7 +136,10 @@ private:
                         << " is not on the field; its placement is given up" << std::endl;
                     break;
                 }
-                if (p.stage == 0) {
+                if (c.keepPose) {
+                    // The "pos" alone keeps the pose, lying or not.
+                    p.z = c.z >= 0 ? c.z : robot->pose.z;
+                } else if (p.stage == 0) {
                     p.z = c.z >= 0 ? c.z : robot->fall.down ? kLyingPlacementHeight : robot->pose.z;
                     // 0.6.5 turns by the x of the spot: first the turn, at a
                     // spot on the robot's own half, then the real spot.
@@ -145,8 +148,9 @@ private:
                     p.stage = 1;
                     p.movedAt = m.messages;
                     return;
+                } else if (m.messages - p.movedAt < kPlaceSteps) {
+                    return;
                 }
-                if (m.messages - p.movedAt < kPlaceSteps) return;
                 link.Send(PosText(c.side, c.unum, c.x, c.y, p.z));
                 lastPlacedAt = m.simTime;
                 break;

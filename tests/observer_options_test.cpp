@@ -11,12 +11,12 @@ namespace {
 TEST(ObserverOptions, ScenesAreSetUpFromTheCommandLine) {
     ObserverOptions o;
     std::string error;
-    ASSERT_TRUE(
-        ParseObserverOptions({"--port=4401", "--duration=60", "--wait-players=11", "--kickoff=left", "--json=out.json",
-                              "--progress=5", "--timeout=900", "--hold=2", "--stand-limit=30", "--place=left:4:-4,0,0",
-                              "--place=right:1:9.5,0.5,180,0.6@12.5", "--ball=0,0", "--ball=-3,0.2,0.3:5,0,1@+2",
-                              "--playmode=PlayOn@+1", "--playmode=direct_free_kick_left@+3"},
-                             o, error))
+    ASSERT_TRUE(ParseObserverOptions(
+        {"--port=4401", "--duration=60", "--wait-players=11", "--kickoff=left", "--json=out.json", "--progress=5",
+         "--timeout=900", "--hold=2", "--stand-limit=30", "--place=left:4:-4,0,0",
+         "--place=right:1:9.5,0.5,180,0.6@12.5", "--ball=0,0", "--ball=-3,0.2,0.3:5,0,1@+2", "--playmode=PlayOn@+1",
+         "--playmode=direct_free_kick_left@+3", "--drop=left:7:-2,-7.5,1@4", "--drop=right:3:1,2"},
+        o, error))
         << error;
     EXPECT_EQ(o.port, 4401);
     EXPECT_EQ(o.duration, 60);
@@ -25,7 +25,7 @@ TEST(ObserverOptions, ScenesAreSetUpFromTheCommandLine) {
     EXPECT_EQ(o.jsonFile, "out.json");
     EXPECT_EQ(o.hold, 2);
     EXPECT_EQ(o.standLimit, 30);
-    ASSERT_EQ(o.commands.size(), 6u);
+    ASSERT_EQ(o.commands.size(), 8u);
 
     const TrainerCommand& place = o.commands[0];
     EXPECT_EQ(place.kind, TrainerCommand::kPlace);
@@ -49,6 +49,19 @@ TEST(ObserverOptions, ScenesAreSetUpFromTheCommandLine) {
     EXPECT_EQ(PlayModeText(o.commands[4].playMode), "(playMode PlayOn)");
     // A mode of the 0.7 servers only.
     EXPECT_EQ(PlayModeText(o.commands[5].playMode), "(playMode direct_free_kick_left)");
+
+    // A drop keeps the robot's pose: a spot and a torso height, no facing.
+    const TrainerCommand& drop = o.commands[6];
+    EXPECT_EQ(drop.kind, TrainerCommand::kPlace);
+    EXPECT_TRUE(drop.keepPose);
+    EXPECT_EQ(drop.unum, 7);
+    EXPECT_EQ(drop.x, -2);
+    EXPECT_EQ(drop.y, -7.5);
+    EXPECT_EQ(drop.z, 1);
+    EXPECT_EQ(drop.when, When::kGameTime);
+    EXPECT_EQ(drop.at, 4);
+    EXPECT_LT(o.commands[7].z, 0);
+    EXPECT_FALSE(place.keepPose);
 }
 
 TEST(ObserverOptions, BadValuesAreRefusedNamingTheOption) {
@@ -68,6 +81,9 @@ TEST(ObserverOptions, BadValuesAreRefusedNamingTheOption) {
         "--place=left:4:-4,0,0,1,2",
         "--place=left:4:a,0,0",
         "--place=left:4:-4,0,0@",
+        "--drop=left:4:-4",
+        "--drop=left:4:-4,0,1,2",
+        "--drop=left:4",
         "--ball=1",
         "--ball=1,2:3",
         "--ball=1,2@-1",

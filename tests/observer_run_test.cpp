@@ -118,6 +118,20 @@ TEST(ObserverRun, ALyingRobotIsPlacedAtTheBeamHeight) {
     EXPECT_EQ(s.Status(), 3);
 }
 
+// As the referee moves a robot: the "pos" alone, which keeps its pose, at
+// the height given or at the one it has, lying or not.
+TEST(ObserverRun, ADropMovesTheRobotInThePoseItHas) {
+    Session s({"--drop=left:2:-1,-7.5,1@+1.8", "--drop=left:2:-1,-7.5@+1.9"});
+    s.Play("fall");
+    std::string message;
+    ASSERT_TRUE(s.server.ReadMessage(message)) << s.observer->Stderr();
+    EXPECT_EQ(message, "(agent (unum 2) (team Left) (pos -1.0000 -7.5000 1.0000))");
+    ASSERT_TRUE(s.server.ReadMessage(message));
+    EXPECT_EQ(message.rfind("(agent (unum 2) (team Left) (pos -1.0000 -7.5000 0.", 0), 0u) << message;
+    s.server.CloseConnection();
+    EXPECT_EQ(s.Status(), 3);
+}
+
 TEST(ObserverRun, APlacementOfARobotThatNeverComesIsGivenUpAndTheGameStarts) {
     Session s({"--place=left:9:-4,1,0", "--kickoff=Left", "--duration=0"});
     s.Play("register", 200);  // 5 s of waiting are 125 messages

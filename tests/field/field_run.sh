@@ -242,11 +242,11 @@ field_play_solo() {  # NAME [AGENT OPTIONS...]
         --kickoff=Left --duration="${FIELD_SOLO_SECONDS:-60}" --timeout=300
 }
 
-# The lone player dropped as it walks, COUNT times, 8 s apart: placed with
-# its torso 1 m up half a metre outside the touchline, as the referee of
-# 0.6.5 drops a robot it takes off the field (the observer stands the torso
-# upright; the referee keeps the pose it had). Between drops it walks
-# towards the ball on the centre spot, which it does not reach in 8 s.
+# The lone player dropped as it walks, COUNT times, 8 s apart: moved in the
+# pose it has to half a metre outside the touchline with its torso 1 m up,
+# as the referee of 0.6.5 drops a robot it takes off the field. Between
+# drops it walks towards the ball on the centre spot, which it does not
+# reach in 8 s.
 field_drop_times() {  # COUNT
     seq 4 8 $((8 * $1 - 4))
 }
@@ -255,7 +255,7 @@ field_play_drops() {  # NAME COUNT [AGENT OPTIONS...]
     shift 2
     field_start_server
     field_start_player KVTN "$FIELD_SOLO_UNUM" "$@"
-    for t in $(field_drop_times "$count"); do drops+=("--place=left:$FIELD_SOLO_UNUM:-2,-7.5,90,1.0@$t"); done
+    for t in $(field_drop_times "$count"); do drops+=("--drop=left:$FIELD_SOLO_UNUM:-2,-7.5,1.0@$t"); done
     field_observe "$name" --wait-players=1 --place=left:$FIELD_SOLO_UNUM:-4,0,0 --ball=0,0 --kickoff=Left \
         "${drops[@]}" --duration=$((8 * count + 2)) --timeout=$((30 * count + 120))
 }

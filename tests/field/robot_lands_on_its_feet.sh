@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A robot the referee drops beside the touchline lands on its feet: of eight
-# drops as it walks, at most two end in a fall. On 0.6.5 it fell at about
-# one drop in twenty; walking on through the fall, as --baseline does, at
-# about one in two (and then passes this test about one time in eleven).
+# drops as it walks, at most two end in a fall. On 0.6.5 it fell at 1 of 50
+# drops; walking on through the fall, as --baseline does, at about three in
+# five (and then passes this test about one time in twenty).
 source "$(dirname "$0")/field_run.sh"
 field_setup landing
 drops=8
