@@ -207,7 +207,7 @@ std::string SoccerbotBehavior::Play() {
             return readData.AllStop();
         case PM_GAME_OVER: return readData.AllStop();
         default:
-            if (keepOnFeet && IsLanding()) return LandingStance();
+            if (keepOnFeet && WatchForLanding()) return LandingStance();
             return Strategy();
     }
 }
@@ -362,7 +362,7 @@ void SoccerbotBehavior::ResetGetUp() {
     standUpTimer.SetLimitTime(kFallDirectionCycles);
 }
 
-bool SoccerbotBehavior::IsLanding() {
+bool SoccerbotBehavior::WatchForLanding() {
     // Down already: the fall watch and the get-up have the body.
     if (isFalling || isFallen || getUpFromFront || getUpFromBack) {
         weightlessReadings = 0;

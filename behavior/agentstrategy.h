@@ -68,9 +68,10 @@ public:
     std::string StandUp();
     std::string StandUpFromFront();
     std::string StandUpFromBack();
-    // Dropped by the referee: the landing stance is held while the body
-    // falls freely and a few cycles after (see IsFallingFreely).
-    bool IsLanding();
+    // Once a cycle: the accelerometer watched for the referee's drop. True
+    // while the landing stance is held: as the body falls freely and a few
+    // cycles after (see IsFallingFreely).
+    bool WatchForLanding();
     std::string LandingStance();
 
     // The additions that keep the robot on its feet in a crowd and make its
