@@ -37,7 +37,7 @@ bool IsWeightless(const Vector3& acc) {
 
 BodyPose BodyPoseFromGravity(const Vector3& up) {
     const double g = up.mod();
-    if (!std::isfinite(g) || IsWeightless(up)) return POSE_UNKNOWN;
+    if (!std::isfinite(g) || g < kWeakestGravity) return POSE_UNKNOWN;
     if (up.z() >= kUprightShare * g) return POSE_UPRIGHT;
     if (up.z() > kLyingShare * g) return POSE_LEANING;
     if (std::fabs(up.y()) >= std::fabs(up.x())) return up.y() > 0 ? POSE_ON_BACK : POSE_ON_FRONT;
