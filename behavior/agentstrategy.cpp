@@ -90,12 +90,10 @@ constexpr GetUpRow kFromBackRows[] = {
 // The back script rests 20 cycles with its arms forward before it props the
 // torso up. A robot keeping its feet starts once its body lies quiet and
 // rests 10 (none at all left the torso down in 5 of 16 knock-downs on the
-// real server, 10 in none of 20, 0.15 s sooner than 20). Once more, for a
-// body that has lain through a try already, it needs no more than the time
-// its arms take to reach the first frame (a first row of 5 cycles leaves the
-// arms short of it and the torso never comes up). Two robots knocked down
-// side by side on the real server, and one standing 0.3 m beside one on its
-// back, took a second off the repeated tries this way.
+// real server, 10 in none of 20, 0.15 s sooner than 20). After a try of
+// its own that left the body down, the back script is the slow one again,
+// rest and crouch (see RisesSlowlyFromTheBack): in games the quick retries
+// came up at one try in three, whether they rested 10 cycles or none.
 // The front script's arms roll a body that has come to lie on a side onto
 // its back as late as its crouch: face up through all its rows, it cannot
 // come up, and the back script takes over at once. The back script,
@@ -113,7 +111,6 @@ constexpr GetUpRow kFromBackRows[] = {
 constexpr GetUpScript kFromFront = {kFromFrontRows, std::size(kFromFrontRows), 0, 75, 100, FALL_FORWARD, 75, 76};
 constexpr GetUpScript kFromBack = {kFromBackRows, std::size(kFromBackRows), 20, 110, 130, FALL_BACKWARD, 45, 76};
 constexpr GetUpScript kFromBackQuick = {kFromBackRows, std::size(kFromBackRows), 10, 82, 102, FALL_BACKWARD, 35, 66};
-constexpr GetUpScript kFromBackAgain = {kFromBackRows, std::size(kFromBackRows), 0, 72, 92, FALL_BACKWARD, 35, 56};
 
 // A get-up ends in the first cycle from the settle cycle on in which the body
 // is still (gyro x within 5 degrees per second), and in any case after this
@@ -353,7 +350,7 @@ float SoccerbotBehavior::CrowdPathLength() {
 
 void SoccerbotBehavior::ResetGetUp() {
     lyingCycles = 0;
-    getUpTries = 0;
+    failedBackTries = 0;
     triesOnASide = 0;
     isFalling = isFallen = false;
     getUpFromFront = getUpFromBack = false;
@@ -430,10 +427,10 @@ void RestartGetUp(bool& running, SoccerbotBehavior& b) {
 // back during them) has not come up: the get-up starts again at once, from
 // the side the body lies on now, rather than wait out the settle time and
 // walk off lying. True when it restarts.
-bool StillDown(int k, bool lying, bool& running, SoccerbotBehavior& b) {
+bool StillDown(const GetUpScript& script, int k, bool lying, bool& running, SoccerbotBehavior& b) {
     b.lyingCycles = lying ? b.lyingCycles + 1 : 0;
     if (b.lyingCycles < kLyingBeforeRetry && !(lying && k > kLastGetUpCycle)) return false;
-    ++b.getUpTries;
+    if (script.side == FALL_BACKWARD) ++b.failedBackTries;
     b.triesOnASide = 0;
     RestartGetUp(running, b);
     return true;
@@ -467,27 +464,25 @@ std::string RunGetUp(const GetUpScript& script, bool& running, SoccerbotBehavior
         const GetUpRow& row = script.rows[i];
         if (rowCycle > row.lastCycle) continue;
         const bool fallenBack = IsLying(now) && GetUpSide(now, script.side) == script.side;
-        if (b.keepOnFeet && k >= script.fallenBackFrom && StillDown(k, fallenBack, running, b)) return b.Stance();
+        if (b.keepOnFeet && k >= script.fallenBackFrom && StillDown(script, k, fallenBack, running, b))
+            return b.Stance();
         return readData.ReadData_Count(*row.frame, row.count);
     }
     if (k <= script.stillLast) {
         // The joints held still after the last move: a body that lies there
         // has fallen back already.
-        if (b.keepOnFeet && StillDown(k, IsLying(now), running, b)) return b.Stance();
+        if (b.keepOnFeet && StillDown(script, k, IsLying(now), running, b)) return b.Stance();
         return readData.AllStop();
     }
     const GYRSensor gyro = messageParser.GetGYR();
     const bool quiet = std::fabs(gyro.x) <= kQuietGyro;
     bool done = (quiet && k >= script.settleCycle) || k > kLastGetUpCycle;
     if (b.keepOnFeet) {
-        // Fallen back as it rose, the body has not lain still through a try:
-        // the next one rests as a first one does. Straight away, with the
-        // legs still folded from the crouch, the back script fell back from
-        // its rise again and again (games on 0.6.5: once 30 times in a row).
-        if (StillDown(k, IsLying(now), running, b)) {
-            b.getUpTries = 0;
-            return b.Stance();
-        }
+        // Fallen back as it rose, the body tries again, and on its back it
+        // rests first with the slow script: straight away, with the legs
+        // still folded from the crouch, the back script fell back from its
+        // rise again and again (games on 0.6.5: once 30 times in a row).
+        if (StillDown(script, k, IsLying(now), running, b)) return b.Stance();
         // Walk on only from a body that is upright and still about both
         // horizontal axes. One that has lain a few cycles only, fallen back
         // as it rose, is down too: ended, it would walk off lying and leave
@@ -511,6 +506,6 @@ std::string RunGetUp(const GetUpScript& script, bool& running, SoccerbotBehavior
 std::string SoccerbotBehavior::StandUpFromFront() { return RunGetUp(kFromFront, getUpFromFront, *this); }
 
 std::string SoccerbotBehavior::StandUpFromBack() {
-    if (!keepOnFeet) return RunGetUp(kFromBack, getUpFromBack, *this);
-    return RunGetUp(IsBodyAtRestForGetUp(getUpTries) ? kFromBackAgain : kFromBackQuick, getUpFromBack, *this);
+    if (!keepOnFeet || RisesSlowlyFromTheBack(failedBackTries)) return RunGetUp(kFromBack, getUpFromBack, *this);
+    return RunGetUp(kFromBackQuick, getUpFromBack, *this);
 }

@@ -80,7 +80,7 @@ public:
     CrowdAdvice crowdAdvice;          // decided at the start of every step
     int quietLyingCycles = 0;         // cycles in a row the falling body has lain with its gyro quiet
     int lyingCycles = 0;              // cycles after the last move of a get-up spent lying
-    int getUpTries = 0;               // tries since the fall that left the body lying still
+    int failedBackTries = 0;          // back-script tries since the fall that left the body down
     int triesOnASide = 0;             // back-script tries in a row that left the body on a side
     unsigned weightlessReadings = 0;  // one bit a cycle, see RecordWeightlessReading
     int landingCycles = 0;            // cycles the landing stance is still held

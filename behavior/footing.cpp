@@ -165,7 +165,7 @@ int GetUpSideToStart(BodyPose pose, int fallDirection, int triesOnASide) {
     return IsOnASide(pose) && triesOnASide < kBackTriesOnASide ? FALL_BACKWARD : GetUpSide(pose, fallDirection);
 }
 
-bool IsBodyAtRestForGetUp(int triesBefore) { return triesBefore > 0; }
+bool RisesSlowlyFromTheBack(int failedBackTries) { return failedBackTries > 0; }
 
 int CountQuietLyingCycles(int before, BodyPose pose, float gyroRate) {
     return IsLying(pose) && gyroRate < WorldModel::kStillGyroRate ? before + 1 : 0;

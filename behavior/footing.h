@@ -105,10 +105,15 @@ int GetUpSide(BodyPose pose, int fallDirection);
 constexpr int kBackTriesOnASide = 2;
 int GetUpSideToStart(BodyPose pose, int fallDirection, int triesOnASide);
 
-// A body that has lain through `triesBefore` get-up tries since its fall:
-// with one or more behind it, it lies at rest already and the get-up need
-// not wait for it to settle first.
-bool IsBodyAtRestForGetUp(int triesBefore);
+// A body the back script has left down `failedBackTries` times since its
+// fall: with one or more, the next try on the back takes the slow script,
+// which rests 20 cycles with the arms forward and holds its crouch 22
+// cycles before it rises. Tangled with another robot or not, the quick
+// script came up again at one retry in three in games on 0.6.5 (52 of 157,
+// whether it rested 10 cycles first or none; 62 of 98 first tries), and
+// the get-ups over 8 s were runs of up to nine such retries; the slow one
+// came up at 65 of 121.
+bool RisesSlowlyFromTheBack(int failedBackTries);
 
 // A fallen body lies still well before the world model's gyro, smoothed
 // over 0.6 s, stops reading the fall: on the real server a robot knocked

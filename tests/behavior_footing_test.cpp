@@ -154,12 +154,12 @@ TEST(GetUpSideToStart, OnASideTheBackScriptUntilItHasLeftTheBodyThereTwiceOtherw
     }
 }
 
-TEST(GetUpRest, OnlyATryThatLeftTheBodyLyingStillPutsItAtRest) {
+TEST(GetUpRest, OnlyABackTryThatLeftTheBodyDownMakesTheNextRiseSlowly) {
     const struct {
-        int triesBefore;
-        bool atRest;
-    } cases[] = {{0, false}, {1, true}, {2, true}, {7, true}, {-1, false}};
-    for (const auto& c : cases) EXPECT_EQ(IsBodyAtRestForGetUp(c.triesBefore), c.atRest) << c.triesBefore;
+        int failedBackTries;
+        bool slow;
+    } cases[] = {{0, false}, {1, true}, {3, true}, {-1, false}};
+    for (const auto& c : cases) EXPECT_EQ(RisesSlowlyFromTheBack(c.failedBackTries), c.slow) << c.failedBackTries;
 }
 
 TEST(GetUpRest, TheQuietCyclesCountOnlyLyingWithTheGyroUnderThirty) {
@@ -671,25 +671,22 @@ TEST_F(PoseGetUp, LeftOnASideByTheBackScriptTwiceTheFrontScriptTakesOver) {
     EXPECT_EQ(behavior.triesOnASide, 0);
 }
 
-TEST_F(PoseGetUp, OnItsBackAgainTheBodyAtRestSkipsTheSettleOfTheFirstTry) {
-    // Each try on the back: the frame its 11th call aims the right shoulder
-    // at (the body measures 0 everywhere, so the planned change is the
-    // angle), and the call at which the body, still on its back, tries
-    // again. The first try holds the arms forward for 30 cycles and
-    // crouches from cycle 76; a try after one that left the body lying
-    // props the torso up from cycle 11 and crouches from 56.
+TEST_F(PoseGetUp, OnItsBackAgainTheNextTryTakesTheSlowScript) {
+    // Each try on the back: the call at which the body, still on its back,
+    // tries again. The first try holds the arms forward for 20 cycles and
+    // crouches from cycle 66; after a back try that left the body down the
+    // slow script holds them 30 and crouches from 76, until a new fall.
     const struct {
         bool baseline;
         bool newFall;  // the robot stood up and fell again before this try
-        float shoulderAt11;
         int restartedAt;
     } tries[] = {
-        {false, false, aStandUpBackward[0].slot[AS_RAJ1], 75},
-        {false, false, aStandUpBackward[1].slot[AS_RAJ1], 65},
-        {false, false, aStandUpBackward[1].slot[AS_RAJ1], 65},
-        {false, true, aStandUpBackward[0].slot[AS_RAJ1], 75},
+        {false, false, 75},
+        {false, false, 85},
+        {false, false, 85},
+        {false, true, 75},
         // The baseline never starts again: its first try runs to the end.
-        {true, true, aStandUpBackward[0].slot[AS_RAJ1], 0},
+        {true, true, 0},
     };
     wm.myFallDirection = FALL_BACKWARD;
     Lie(0, 9.79, 0.61);
@@ -702,12 +699,17 @@ TEST_F(PoseGetUp, OnItsBackAgainTheBodyAtRestSkipsTheSettleOfTheFirstTry) {
         int restarted = 0;
         for (int k = 1; k <= 200 && !restarted; ++k) {
             behavior.StandUp();
+            if (k == 1) {
+                EXPECT_TRUE(behavior.getUpFromBack) << t.restartedAt;
+            }
             if (k == 11) {
-                EXPECT_FLOAT_EQ(readData.frameDelta[JID_RARM_1], t.shoulderAt11) << t.restartedAt;
+                // The arms still aim at the first frame (the body measures 0
+                // everywhere, so the planned change is the angle).
+                EXPECT_FLOAT_EQ(readData.frameDelta[JID_RARM_1], aStandUpBackward[0].slot[AS_RAJ1]) << t.restartedAt;
             }
             if (Restarted()) restarted = k;
         }
-        EXPECT_EQ(restarted, t.restartedAt) << t.shoulderAt11;
+        EXPECT_EQ(restarted, t.restartedAt);
     }
 }
 
@@ -808,11 +810,10 @@ TEST_F(PoseGetUp, FallenBackJustBeforeTheSettleCycleItStartsAgainRatherThanWalkO
     Lie(0, 9.79, 0.61);
     EXPECT_EQ(RunUntil([] { return Ended() || Restarted(); }), 10);
     EXPECT_TRUE(behavior.isFallen);
-    // Fallen from its rise, the body is not at rest: the next try holds the
-    // arms forward as a first try does, and still on its back it starts
-    // again as the first try's crouch begins.
-    EXPECT_EQ(behavior.getUpTries, 0);
-    EXPECT_EQ(RunUntil(Restarted), 75);
+    // Fallen from its rise: the next try is the slow script, and still on
+    // its back it starts again as that one's crouch begins.
+    EXPECT_EQ(behavior.failedBackTries, 1);
+    EXPECT_EQ(RunUntil(Restarted), 85);
 }
 
 // Dropped as it walks: twelve weightless readings, then the weight back on
@@ -845,7 +846,9 @@ TEST(Landing, DroppedWhileWalkingItHoldsTheLandingStanceThenWalksAfresh) {
         }
         EXPECT_EQ(first, c.first) << c.name;
         EXPECT_EQ(last, c.last) << c.name;
-        if (c.first > 0) EXPECT_FALSE(behavior.needInitWalk) << c.name;
+        if (c.first > 0) {
+            EXPECT_FALSE(behavior.needInitWalk) << c.name;
+        }
     }
 }
 
