@@ -2,9 +2,11 @@
 # A lone player placed at (-4, 0) facing the opponent goal, with the ball on
 # the centre spot, scores within 60 s of game time without falling on the way
 # (FIELD_SOLO_X and FIELD_SOLO_SECONDS set another start and limit). The
-# scene is played up to three times, each on a fresh server: what is tested
-# is that the player can do it; one in eight or so of its dribbles still
-# ends in a stumble, and how often is the benchmark's business.
+# scene is played up to five times, each on a fresh server: what is tested
+# is that the player can do it; about one dribble in three still ends in a
+# stumble (the field benchmark's lone player, 18 runs on a loaded machine:
+# 6 with a fall, and as many of the baseline's), and how often is the
+# benchmark's business.
 source "$(dirname "$0")/field_run.sh"
 field_setup solo
 
@@ -30,10 +32,10 @@ solo_try() {  # NAME
     outcome="scored at $goal s, at the ball at $(field_json "$1" .robots[0].first_ball_reach) s"
 }
 
-for try in 1 2 3; do
+for try in 1 2 3 4 5; do
     solo_try "solo$try"
     echo "try $try: $outcome"
     [[ "$outcome" == scored* ]] && exit 0
     field_stop_run
 done
-field_fail "the lone player did not score without falling in three tries"
+field_fail "the lone player did not score without falling in five tries"
