@@ -297,6 +297,8 @@ std::string SoccerbotBehavior::VekWalk() {
         speed = SLOW_DOWN;
         side = SIDE_STEP_NONE;
     }
+    // A robot standing beside, where the step goes: leave the side-step out.
+    if (keepOnFeet && IsSideStepBlocked(around, side)) side = SIDE_STEP_NONE;
     if (keepOnFeet && MarksTimeToStepAside(seen, direction, side)) speed = SLOW_DOWN;
     generalWalker.CreateWalkingGait(direction, speed, turnAngle, side);
     const GeneralWalk& gait = generalWalker;

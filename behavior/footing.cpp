@@ -24,6 +24,13 @@ constexpr float kHoldDistance = 0.35f;
 constexpr float kGiveRoomDistance = 0.5f;
 constexpr float kGiveRoomCone = 90;
 
+// A robot standing this close (metres) beside the walk, on the side a
+// side-step goes to, within this span of bearings off straight ahead
+// (degrees), is in the way of the step.
+constexpr float kSideStepRoom = 0.7f;
+constexpr float kSideStepConeFrom = 20;
+constexpr float kSideStepConeTo = 160;
+
 // The referee's distances to the ball (metres): the opponent that makes a
 // crowd, and the second and third of a team; the margin covers what the
 // robots walk between two images (0.06 s) and a step more.
@@ -138,6 +145,16 @@ bool LeavesTheBallToTeammates(const NearbyRobots& nearby, float ballDistance, fl
 bool MarksTimeToStepAside(const NearbyRobots& nearby, WalkDirection direction, HorizonMoveDirection side) {
     if (direction != WALK_FORWARD || side == SIDE_STEP_NONE) return false;
     return AnyOf(nearby, [](const NearbyRobot& r) { return !r.down && r.distance < kStepAsideAmong; });
+}
+
+bool IsSideStepBlocked(const NearbyRobots& nearby, HorizonMoveDirection side) {
+    if (side == SIDE_STEP_NONE) return false;
+    // A step to the left goes towards positive bearings.
+    const float towards = side == SIDE_STEP_LEFT ? 1.0f : -1.0f;
+    return AnyOf(nearby, [towards](const NearbyRobot& r) {
+        const float bearing = towards * r.bearing;
+        return !r.down && r.distance < kSideStepRoom && bearing > kSideStepConeFrom && bearing < kSideStepConeTo;
+    });
 }
 
 NearbyRobots TeammatesOnly(const NearbyRobots& nearby) {

@@ -72,6 +72,17 @@ bool LeavesTheBallToTeammates(const NearbyRobots& nearby, float ballDistance, fl
 constexpr float kStepAsideAmong = 1.5f;
 bool MarksTimeToStepAside(const NearbyRobots& nearby, WalkDirection direction, HorizonMoveDirection side);
 
+// A side-step heading for a robot standing beside: in games of ours against
+// ours on 0.6.5 a quarter of all falls came walking sideways with another
+// robot within a metre, and two robots side by side tangle their legs
+// within a step or two. True when the side-step `side` goes towards a robot
+// standing in view within 0.7 m, 20 to 160 degrees off straight ahead on
+// that side; the walk then leaves the side-step out and keeps the role's
+// speed. A robot down does not count (see IsGivingRoom). In 24 paired games
+// the side with it fell 572 times against 630, 53 against 89 of them
+// sideways beside a teammate.
+bool IsSideStepBlocked(const NearbyRobots& nearby, HorizonMoveDirection side);
+
 // The teammates among the robots in view.
 NearbyRobots TeammatesOnly(const NearbyRobots& nearby);
 

@@ -301,6 +301,36 @@ TEST_F(CrowdWalk, ASideStepAmongOthersMarksTimeInTheOpenItWalksOn) {
     EXPECT_EQ(generalWalker.speedMode, SPEED_UP);
 }
 
+// The same linebacker with the teammate at half a metre: the walk leaves
+// its side-step out, and the baseline steps on into it.
+TEST_F(CrowdWalk, ASideStepTowardsARobotBesideIsLeftOut) {
+    behavior.myRole = ROLE_LINEBACKER;
+    behavior.horizonMoveDirection = SIDE_STEP_LEFT;
+    behavior.speedStrategy = SPEED_UP;
+    PlayerVisionInfo mate;
+    mate.team = "KVTN";
+    mate.id = 5;
+    mate.head = BehaviorScene::Reading(0.5f, 80);
+    messageParser.teammateVisionMap[VO_TEAMMATE_5] = mate;
+    const auto hipsApart = [] {
+        return generalWalker.GetLeftCoxaAngle() != 0 || generalWalker.GetRightCoxaAngle() != 0;
+    };
+    bool spread = false;
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        behavior.VekWalk();
+        spread = spread || hipsApart();
+    }
+    EXPECT_FALSE(spread);
+    EXPECT_EQ(generalWalker.speedMode, SPEED_UP);
+    EXPECT_EQ(behavior.horizonMoveDirection, SIDE_STEP_LEFT);
+    behavior.keepOnFeet = false;
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        behavior.VekWalk();
+        spread = spread || hipsApart();
+    }
+    EXPECT_TRUE(spread);
+}
+
 TEST_F(CrowdWalk, TheVanguardIgnoresARobotWellBeyondTheBall) {
     scene.SeeBall(0.3f, 0);
     SeeOpponent(0.7f, 5);
@@ -358,6 +388,27 @@ TEST(StepAside, AmongOthersTheWalkMarksTimeWhileItStepsSideways) {
         {"a sighting that is not a number", Robots({{0, kNaN, true}}), WALK_FORWARD, SIDE_STEP_LEFT, false},
     };
     for (const auto& c : cases) EXPECT_EQ(MarksTimeToStepAside(c.nearby, c.direction, c.side), c.marksTime) << c.name;
+}
+
+TEST(SideStepRoom, ARobotStandingBesideWhereTheStepGoesBlocksIt) {
+    const struct {
+        const char* name;
+        NearbyRobots nearby;
+        HorizonMoveDirection side;
+        bool blocked;
+    } cases[] = {
+        {"left, a teammate beside on the left", Robots({{80, 0.5f, true}}), SIDE_STEP_LEFT, true},
+        {"right, an opponent ahead on the right", Robots({{-30, 0.6f, false}}), SIDE_STEP_RIGHT, true},
+        {"left, a robot on the right", Robots({{-80, 0.5f, true}}), SIDE_STEP_LEFT, false},
+        {"left, farther out", Robots({{80, 0.75f, true}}), SIDE_STEP_LEFT, false},
+        {"left, straight ahead", Robots({{10, 0.4f, true}}), SIDE_STEP_LEFT, false},
+        {"left, behind", Robots({{170, 0.4f, true}}), SIDE_STEP_LEFT, false},
+        {"left, one down beside", Robots({{80, 0.4f, true, true}}), SIDE_STEP_LEFT, false},
+        {"no side-step", Robots({{80, 0.4f, true}}), SIDE_STEP_NONE, false},
+        {"one of several", Robots({{-90, 0.3f, true}, {0, 0.5f, false}, {-120, 0.6f, false}}), SIDE_STEP_RIGHT, true},
+        {"a sighting that is not a number", Robots({{kNaN, kNaN, true}}), SIDE_STEP_LEFT, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsSideStepBlocked(c.nearby, c.side), c.blocked) << c.name;
 }
 
 TEST(CrowdHold, TeammatesOnlyKeepsThemInOrder) {
