@@ -244,6 +244,18 @@ protected:
         op.head = BehaviorScene::Reading(d, theta);
         messageParser.opponentVisionMap[VO_OPPONENT_4] = op;
     }
+    // A linebacker shadowing the ball, its own side-step to the left, and
+    // a teammate standing off to that side.
+    void ShadowLeftBesideTeammate(float d, float theta) {
+        behavior.myRole = ROLE_LINEBACKER;
+        behavior.horizonMoveDirection = SIDE_STEP_LEFT;
+        behavior.speedStrategy = SPEED_UP;
+        PlayerVisionInfo mate;
+        mate.team = "KVTN";
+        mate.id = 5;
+        mate.head = BehaviorScene::Reading(d, theta);
+        messageParser.teammateVisionMap[VO_TEAMMATE_5] = mate;
+    }
 };
 
 TEST_F(CrowdWalk, ARobotCloseAheadSlowsTheGaitNotTheRequest) {
@@ -276,17 +288,9 @@ TEST_F(CrowdWalk, TheBaselineWalksOn) {
     EXPECT_EQ(behavior.crowdAdvice.sideStep, SIDE_STEP_NONE);
 }
 
-// A linebacker shadowing the ball: its own side-step, a teammate standing
-// a metre off to its left, out of the way of the crowd advice.
+// The teammate a metre off to the left, out of the way of the crowd advice.
 TEST_F(CrowdWalk, ASideStepAmongOthersMarksTimeInTheOpenItWalksOn) {
-    behavior.myRole = ROLE_LINEBACKER;
-    behavior.horizonMoveDirection = SIDE_STEP_LEFT;
-    behavior.speedStrategy = SPEED_UP;
-    PlayerVisionInfo mate;
-    mate.team = "KVTN";
-    mate.id = 5;
-    mate.head = BehaviorScene::Reading(1.0f, 80);
-    messageParser.teammateVisionMap[VO_TEAMMATE_5] = mate;
+    ShadowLeftBesideTeammate(1.0f, 80);
     behavior.VekWalk();
     EXPECT_EQ(generalWalker.speedMode, SLOW_DOWN);
     EXPECT_EQ(behavior.speedStrategy, SPEED_UP);
@@ -301,17 +305,10 @@ TEST_F(CrowdWalk, ASideStepAmongOthersMarksTimeInTheOpenItWalksOn) {
     EXPECT_EQ(generalWalker.speedMode, SPEED_UP);
 }
 
-// The same linebacker with the teammate at half a metre: the walk leaves
-// its side-step out, and the baseline steps on into it.
+// The teammate at half a metre: the walk leaves the side-step out, and the
+// baseline steps on into it.
 TEST_F(CrowdWalk, ASideStepTowardsARobotBesideIsLeftOut) {
-    behavior.myRole = ROLE_LINEBACKER;
-    behavior.horizonMoveDirection = SIDE_STEP_LEFT;
-    behavior.speedStrategy = SPEED_UP;
-    PlayerVisionInfo mate;
-    mate.team = "KVTN";
-    mate.id = 5;
-    mate.head = BehaviorScene::Reading(0.5f, 80);
-    messageParser.teammateVisionMap[VO_TEAMMATE_5] = mate;
+    ShadowLeftBesideTeammate(0.5f, 80);
     const auto hipsApart = [] {
         return generalWalker.GetLeftCoxaAngle() != 0 || generalWalker.GetRightCoxaAngle() != 0;
     };
