@@ -78,8 +78,8 @@ bool MarksTimeToStepAside(const NearbyRobots& nearby, WalkDirection direction, H
 // within a step or two. True when the side-step `side` goes towards a robot
 // standing in view within 0.7 m, 20 to 160 degrees off straight ahead on
 // that side; the walk then leaves the side-step out and keeps the role's
-// speed. A robot down does not count (see IsGivingRoom). In 32 paired games
-// the side with it fell 774 times against 851, 73 against 122 of them
+// speed. A robot down does not count (see IsGivingRoom). In 48 paired games
+// the side with it fell 1165 times against 1251, 112 against 174 of them
 // sideways beside a teammate.
 bool IsSideStepBlocked(const NearbyRobots& nearby, HorizonMoveDirection side);
 
