@@ -428,11 +428,12 @@ void RestartGetUp(bool& running, SoccerbotBehavior& b) {
 // A body still down after the moves of its script (or `lying` as it fell
 // back during them) has not come up: the get-up starts again at once, from
 // the side the body lies on now, rather than wait out the settle time and
-// walk off lying. True when it restarts.
-bool StillDown(const GetUpScript& script, int k, bool lying, bool& running, SoccerbotBehavior& b) {
+// walk off lying. A try of the back script (`side`) that restarts counts as
+// a failed one. True when it restarts.
+bool StillDown(int side, int k, bool lying, bool& running, SoccerbotBehavior& b) {
     b.lyingCycles = lying ? b.lyingCycles + 1 : 0;
     if (b.lyingCycles < kLyingBeforeRetry && !(lying && k > kLastGetUpCycle)) return false;
-    if (script.side == FALL_BACKWARD) ++b.failedBackTries;
+    if (side == FALL_BACKWARD) ++b.failedBackTries;
     b.triesOnASide = 0;
     RestartGetUp(running, b);
     return true;
@@ -466,14 +467,14 @@ std::string RunGetUp(const GetUpScript& script, bool& running, SoccerbotBehavior
         const GetUpRow& row = script.rows[i];
         if (rowCycle > row.lastCycle) continue;
         const bool fallenBack = IsLying(now) && GetUpSide(now, script.side) == script.side;
-        if (b.keepOnFeet && k >= script.fallenBackFrom && StillDown(script, k, fallenBack, running, b))
+        if (b.keepOnFeet && k >= script.fallenBackFrom && StillDown(script.side, k, fallenBack, running, b))
             return b.Stance();
         return readData.ReadData_Count(*row.frame, row.count);
     }
     if (k <= script.stillLast) {
         // The joints held still after the last move: a body that lies there
         // has fallen back already.
-        if (b.keepOnFeet && StillDown(script, k, IsLying(now), running, b)) return b.Stance();
+        if (b.keepOnFeet && StillDown(script.side, k, IsLying(now), running, b)) return b.Stance();
         return readData.AllStop();
     }
     const GYRSensor gyro = messageParser.GetGYR();
@@ -484,7 +485,7 @@ std::string RunGetUp(const GetUpScript& script, bool& running, SoccerbotBehavior
         // rests first with the slow script: straight away, with the legs
         // still folded from the crouch, the back script fell back from its
         // rise again and again (games on 0.6.5: once 30 times in a row).
-        if (StillDown(script, k, IsLying(now), running, b)) return b.Stance();
+        if (StillDown(script.side, k, IsLying(now), running, b)) return b.Stance();
         // Walk on only from a body that is upright and still about both
         // horizontal axes. One that has lain a few cycles only, fallen back
         // as it rose, is down too: ended, it would walk off lying and leave
@@ -508,6 +509,6 @@ std::string RunGetUp(const GetUpScript& script, bool& running, SoccerbotBehavior
 std::string SoccerbotBehavior::StandUpFromFront() { return RunGetUp(kFromFront, getUpFromFront, *this); }
 
 std::string SoccerbotBehavior::StandUpFromBack() {
-    if (!keepOnFeet || RisesSlowlyFromTheBack(failedBackTries)) return RunGetUp(kFromBack, getUpFromBack, *this);
-    return RunGetUp(kFromBackQuick, getUpFromBack, *this);
+    const bool slow = !keepOnFeet || RisesSlowlyFromTheBack(failedBackTries);
+    return RunGetUp(slow ? kFromBack : kFromBackQuick, getUpFromBack, *this);
 }

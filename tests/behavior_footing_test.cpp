@@ -309,23 +309,20 @@ TEST_F(CrowdWalk, ASideStepAmongOthersMarksTimeInTheOpenItWalksOn) {
 // baseline steps on into it.
 TEST_F(CrowdWalk, ASideStepTowardsARobotBesideIsLeftOut) {
     ShadowLeftBesideTeammate(0.5f, 80);
-    const auto hipsApart = [] {
-        return generalWalker.GetLeftCoxaAngle() != 0 || generalWalker.GetRightCoxaAngle() != 0;
+    // Whether the hips spread for a side-step in 20 cycles of walking.
+    const auto hipsSpread = [] {
+        bool spread = false;
+        for (int cycle = 0; cycle < 20; ++cycle) {
+            behavior.VekWalk();
+            spread = spread || generalWalker.GetLeftCoxaAngle() != 0 || generalWalker.GetRightCoxaAngle() != 0;
+        }
+        return spread;
     };
-    bool spread = false;
-    for (int cycle = 0; cycle < 20; ++cycle) {
-        behavior.VekWalk();
-        spread = spread || hipsApart();
-    }
-    EXPECT_FALSE(spread);
+    EXPECT_FALSE(hipsSpread());
     EXPECT_EQ(generalWalker.speedMode, SPEED_UP);
     EXPECT_EQ(behavior.horizonMoveDirection, SIDE_STEP_LEFT);
     behavior.keepOnFeet = false;
-    for (int cycle = 0; cycle < 20; ++cycle) {
-        behavior.VekWalk();
-        spread = spread || hipsApart();
-    }
-    EXPECT_TRUE(spread);
+    EXPECT_TRUE(hipsSpread());
 }
 
 TEST_F(CrowdWalk, TheVanguardIgnoresARobotWellBeyondTheBall) {
