@@ -12,7 +12,9 @@
 #          within 0.5 m in the second before; how many of those a teammate),
 #          the falls at the ball, the get-ups over 10 s (and how many with a
 #          robot within 0.5 m), the median distance walked and the falls
-#          per 100 m walked (a team that walks more falls more). The observer's
+#          per 100 m walked (a team that walks more falls more), and which way
+#          the falls in contact and elsewhere went down (pushed, a robot goes
+#          over backwards; in its own walk it falls forwards). The observer's
 #          JSON of the game (--keep) has every fall with its place and
 #          nearest robot;
 #   empty  (not played unless asked for) each side's eleven alone on the
@@ -183,11 +185,21 @@ if plays game; then
         {game_time, wall_time, real_time_factor, end: .["end"], score, goals,
          teams: (.teams | with_entries(.key as $side | .value |= ({falls, falls_per_robot_minute, lying_share,
                  getup_median, getup_worst, longest_lying, goals} + ([$all.robots[] | select(.side == $side)] as $mine |
-                 [$mine[] | .fall_log[]] as $falls | [$mine[] | .getups[] | select(.seconds > 10)] as $long |
+                 [$mine[] | . as $r | range(0; .fall_log | length) as $i |
+                  .fall_log[$i] + {way: ($r.fall_ways[$i]? // null)}] as $falls |
+                 [$mine[] | .getups[] | select(.seconds > 10)] as $long |
                  {falls_in_contact: [$falls[] | select(.nearest != null and .nearest.distance <= 0.5)] | length,
                   falls_by_teammate: [$falls[] | select(.nearest != null and .nearest.distance <= 0.5 and
                                                          .nearest.side == $side)] | length,
                   falls_at_ball: [$falls[] | select(.ball <= 1)] | length,
+                  falls_by_way: ([$falls[] | select(.nearest != null and .nearest.distance <= 0.5)] as $near |
+                                 [$falls[] | select(.nearest == null or .nearest.distance > 0.5)] as $far |
+                                 {in_contact: ($near | map(.way) | {back: map(select(. == "back")) | length,
+                                              front: map(select(. == "front")) | length,
+                                              side: map(select(. == "side")) | length}),
+                                  elsewhere: ($far | map(.way) | {back: map(select(. == "back")) | length,
+                                             front: map(select(. == "front")) | length,
+                                             side: map(select(. == "side")) | length})}),
                   getups_over_10s: ($long | length),
                   getups_over_10s_crowded: [$long[] | select(.nearest != null and .nearest.distance <= 0.5)] | length,
                   referee_moves: [$mine[] | .moves[] | select(.play_mode == "PlayOn")] | length,
@@ -239,6 +251,10 @@ jq -r '
       row("game: falls in contact (0.5 m)"; .game | if . == null then "-" else "\(.falls_in_contact) of \(.falls)" end),
       row("game: of those by teammates"; .game.falls_by_teammate | n),
       row("game: falls at the ball (1 m)"; .game.falls_at_ball | n),
+      row("game: in contact, onto back/front/side"; .game.falls_by_way.in_contact |
+          if . == null then "-" else "\(.back)/\(.front)/\(.side)" end),
+      row("game: elsewhere, onto back/front/side"; .game.falls_by_way.elsewhere |
+          if . == null then "-" else "\(.back)/\(.front)/\(.side)" end),
       row("game: get-ups over 10 s"; .game | if . == null then "-" else
                                        "\(.getups_over_10s) (\(.getups_over_10s_crowded) crowded)" end),
       row("game: taken off by the referee"; .game.referee_moves | n),

@@ -257,16 +257,23 @@ void MatchObserver::ObserveRobots() {
                 for (const Contact& c : robot->recent) nearest = Closer(nearest, c);
                 Motion motion;
                 const Gait gait = RecentGait(*robot, &motion);
-                robot->fallLog.push_back({gameTime, pose.x, pose.y, nearest, GroundDistance(pose, ball), gait, motion});
+                robot->fallLog.push_back(
+                    {gameTime, pose.x, pose.y, nearest, GroundDistance(pose, ball), gait, motion, FallWayOf(pose)});
+                robot->fallWaySettled = pose.z < kLyingBelow;
                 robot->nearestWhileDown = Contact();
                 break;
             }
+            case FallEvent::kNone:
+                if (robot->fall.down && !robot->fallWaySettled && pose.z < kLyingBelow && !robot->fallLog.empty()) {
+                    robot->fallLog.back().way = FallWayOf(pose);
+                    robot->fallWaySettled = true;
+                }
+                break;
             case FallEvent::kGotUp:
                 if (!robot->fallUnseen) robot->getups.push_back({gameTime, getup, robot->nearestWhileDown});
                 robot->fallUnseen = false;
                 robot->secondsLying += getup;
                 break;
-            case FallEvent::kNone: break;
         }
         if (continuing && inPlay && !jumped && !robot->fall.down)
             robot->gaitSeconds[static_cast<int>(RecentGait(*robot))] += simTime - previousSeen;

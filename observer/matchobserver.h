@@ -36,6 +36,7 @@ struct FallRecord {
     double ballDistance;
     Gait gait;  // what it was doing just before (see kGaitLead)
     Motion motion;
+    FallWay way = FallWay::kForwards;  // as it came to lie (see kLyingBelow)
 };
 
 // A robot put somewhere else in one step by the server rather than walking
@@ -62,7 +63,8 @@ struct RobotRecord {
     bool present = false;  // in the scene of the last message
     Pose pose;
     FallState fall;
-    bool fallUnseen = false;  // lying since before the first observation
+    bool fallUnseen = false;      // lying since before the first observation
+    bool fallWaySettled = false;  // the last fall's way read from the body lying
     Odometer odometer;
     int falls = 0;
     std::vector<FallRecord> fallLog;

@@ -15,6 +15,8 @@ Pose PoseFromMatrix(const Matrix4& m) {
     pose.z = m[14];
     pose.heading = std::atan2(m[5], m[4]) * kDegrees;
     pose.upZ = m[10];
+    pose.forwardZ = m[6];
+    pose.rightZ = m[2];
     return pose;
 }
 
@@ -99,6 +101,16 @@ Gait GaitOf(const Motion& m) {
 const char* GaitName(Gait gait) {
     static constexpr const char* kNames[kGaits] = {"still", "forward", "backward", "sideways", "turning", "unsteady"};
     return kNames[static_cast<int>(gait)];
+}
+
+FallWay FallWayOf(const Pose& torso) {
+    if (std::fabs(torso.rightZ) > std::fabs(torso.forwardZ)) return FallWay::kSideways;
+    return torso.forwardZ > 0 ? FallWay::kBackwards : FallWay::kForwards;
+}
+
+const char* FallWayName(FallWay way) {
+    static constexpr const char* kNames[] = {"back", "front", "side"};
+    return kNames[static_cast<int>(way)];
 }
 
 MoveRule RuleOfMove(const MoveScene& m) {

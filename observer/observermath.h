@@ -16,10 +16,13 @@ struct Pose {
     double heading = 0;
     // The z component of the torso's local up axis: 1 upright, 0 lying.
     double upZ = 1;
+    // The z components of its forward (+y) and right (+x) axes: lying on its
+    // back the forward axis points up, on its left side the right one does.
+    double forwardZ = 0, rightZ = 0;
 };
 
 // The translation is in elements 12-14 (the server keeps its matrices
-// column-major); the local y axis is column 1, the local z axis column 2.
+// column-major); the local x axis is column 0, y column 1, z column 2.
 Pose PoseFromMatrix(const Matrix4& m);
 
 // A robot is down once its torso centre is below 0.25 m (standing it is at
@@ -113,6 +116,19 @@ constexpr double kTurningRate = 20;     // degrees per second
 
 Gait GaitOf(const Motion& motion);
 const char* GaitName(Gait gait);
+
+// Which way a robot went down, from its torso lying: over backwards when
+// the forward axis points up more than the right one points up or down,
+// forwards when it points down as much, else onto a side. Pushed by another
+// robot the NAO goes over backwards; tripping in its own walk it falls
+// forwards. A fall is seen at the torso's kDownBelow, which a robot landing
+// deep in its knees from the referee's drop reaches upright; its way is read
+// once the torso is below kLyingBelow (lying, the torso centre is at 0.03 to
+// 0.1 m), or else from the pose at the fall.
+enum class FallWay { kBackwards, kForwards, kSideways };
+constexpr double kLyingBelow = 0.15;
+FallWay FallWayOf(const Pose& torso);
+const char* FallWayName(FallWay way);
 
 // Why the referee took a robot off the field, as the scene just before
 // tells it. In play the referee of 0.6.5 drops a field player beside the

@@ -175,7 +175,10 @@ std::string JsonReport(const MatchObserver& o, RunEnd end, double wallSeconds) {
         out += "], \"seconds_lying\": " + Num(MatchObserver::LyingSeconds(r)) +
                ", \"seconds_observed\": " + Num(r.secondsObserved) + ", \"distance\": " + Num(r.odometer.metres) +
                ", \"first_ball_reach\": " + (r.firstBallReach < 0 ? std::string("null") : Num(r.firstBallReach)) +
-               ", \"lying_at_end\": " + (r.fall.down ? "true" : "false") + ", \"gait_seconds\": {";
+               ", \"lying_at_end\": " + (r.fall.down ? "true" : "false") + ", \"fall_ways\": [";
+        for (std::size_t f = 0; f < r.fallLog.size(); ++f)
+            out += std::string(f ? ", " : "") + "\"" + FallWayName(r.fallLog[f].way) + "\"";
+        out += "], \"gait_seconds\": {";
         for (int g = 0; g < kGaits; ++g) {
             out += std::string(g ? ", " : "") + "\"" + GaitName(static_cast<Gait>(g)) + "\": " + Num(r.gaitSeconds[g]);
         }

@@ -33,6 +33,39 @@ TEST(ObserverMath, PoseFromMatrixTakesTheTranslationAndTheForwardAxis) {
     // A torso lying on its back: its up axis along the ground.
     const Matrix4 lying = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0.1f, 1};
     EXPECT_NEAR(PoseFromMatrix(lying).upZ, 0, 1e-6);
+    EXPECT_NEAR(PoseFromMatrix(lying).forwardZ, 1, 1e-6);
+    EXPECT_NEAR(PoseFromMatrix(lying).rightZ, 0, 1e-6);
+}
+
+// A torso facing +y tipped back by `back` degrees about x (its forward axis
+// rising), then rolled by `roll` degrees about its forward axis (its right
+// axis rising: towards its left side).
+Matrix4 Tipped(double back, double roll) {
+    const double cb = std::cos(back * kPi / 180), sb = std::sin(back * kPi / 180);
+    const double cr = std::cos(roll * kPi / 180), sr = std::sin(roll * kPi / 180);
+    // Columns: the rolled axes (x: (cr, 0, sr), y: (0, 1, 0), z: (-sr, 0, cr))
+    // turned about the world x axis by `back`.
+    auto turn = [&](double x, double y, double z) {
+        return std::vector<float>{float(x), float(cb * y - sb * z), float(sb * y + cb * z)};
+    };
+    const auto cx = turn(cr, 0, sr), cy = turn(0, 1, 0), cz = turn(-sr, 0, cr);
+    return {cx[0], cx[1], cx[2], 0, cy[0], cy[1], cy[2], 0, cz[0], cz[1], cz[2], 0, 0, 0, 0.2f, 1};
+}
+
+TEST(ObserverMath, TheWayARobotWentDownIsTheAxisThatTippedMost) {
+    struct Case {
+        double back, roll;
+        FallWay way;
+    };
+    for (const Case c :
+         {Case{90, 0, FallWay::kBackwards}, Case{-90, 0, FallWay::kForwards}, Case{50, 0, FallWay::kBackwards},
+          Case{-45, 10, FallWay::kForwards}, Case{0, 70, FallWay::kSideways}, Case{0, -70, FallWay::kSideways},
+          Case{30, 60, FallWay::kSideways}, Case{60, -30, FallWay::kBackwards}}) {
+        EXPECT_EQ(FallWayOf(PoseFromMatrix(Tipped(c.back, c.roll))), c.way) << c.back << " " << c.roll;
+    }
+    EXPECT_STREQ(FallWayName(FallWay::kBackwards), "back");
+    EXPECT_STREQ(FallWayName(FallWay::kForwards), "front");
+    EXPECT_STREQ(FallWayName(FallWay::kSideways), "side");
 }
 
 // Poses on the ground: at (x, y) with the forward axis at `heading` degrees.

@@ -197,6 +197,30 @@ TEST(ObserverRecordings, ADroppedRobotFallsOnceAndGetsUpAgain) {
     EXPECT_EQ(drop.rule, MoveRule::kOther);
 }
 
+// The dropped robot lands deep in its knees, upright, which already counts
+// as down; it rises a little and tips over backwards. The fall's way is the
+// one it comes to lie in, not the upright landing.
+TEST(ObserverRecordings, AFallsWayIsTheWayTheBodyComesToLie) {
+    const auto messages = MonitorRecording("fall");
+    matchObserver.Reset();
+    const RobotRecord* r = nullptr;
+    std::size_t i = 0;
+    for (; i < messages.size() && !(r && !r->fallLog.empty()); ++i) {
+        ASSERT_TRUE(matchObserver.ReadMessage(messages[i])) << matchObserver.error;
+        r = matchObserver.FindRobot(Side::kLeft, 2);
+    }
+    ASSERT_TRUE(r && r->fallLog.size() == 1u);
+    EXPECT_GT(r->pose.upZ, 0.9);
+    // Two seconds of monitor messages (25 a second) later it lies on its back.
+    for (const std::size_t end = i + 50; i < end && i < messages.size(); ++i)
+        ASSERT_TRUE(matchObserver.ReadMessage(messages[i])) << matchObserver.error;
+    const RobotRecord& lying = Robot(Side::kLeft, 2);
+    ASSERT_LT(lying.pose.z, kLyingBelow);
+    ASSERT_GT(lying.pose.forwardZ, 0.9);
+    ASSERT_EQ(lying.fallLog.size(), 1u);
+    EXPECT_EQ(lying.fallLog[0].way, FallWay::kBackwards);
+}
+
 // The nearest robot on the field: never the robot itself, nor one that the
 // last message did not show.
 TEST(ObserverContacts, TheNearestOtherRobotOnTheField) {

@@ -104,4 +104,17 @@ TEST(ObserverReport, TheJsonNamesTheTeamsAndEscapesWhatTheWireBrings) {
         << text;
 }
 
+// Each fall's way, in the order of the fall log; none for a robot that never fell.
+TEST(ObserverReport, TheJsonListsTheWayOfEachFall) {
+    MatchObserver o = Game();
+    o.robots[0].fallLog.push_back(o.robots[0].fallLog[0]);
+    o.robots[0].fallLog[0].way = FallWay::kBackwards;
+    o.robots[0].fallLog[1].way = FallWay::kSideways;
+    const std::string json = JsonReport(o, RunEnd::kGameOver, 30);
+    EXPECT_NE(json.find("\"lying_at_end\": false, \"fall_ways\": [\"back\", \"side\"], \"gait_seconds\""),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"fall_ways\": [], \"gait_seconds\""), std::string::npos) << json;
+}
+
 }  // namespace
