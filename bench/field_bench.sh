@@ -181,6 +181,9 @@ if plays game; then
     # rate from the falls among others.
     game=$(field_json game --arg dead "$dead" '
         def median: sort | if length == 0 then null else .[length / 2 | floor] end;
+        def by_way: map(.way) as $w | {back: ($w | map(select(. == "back")) | length),
+                                       front: ($w | map(select(. == "front")) | length),
+                                       side: ($w | map(select(. == "side")) | length)};
         . as $all | ($all.robots[0].gait_seconds // {} | keys_unsorted) as $gaits |
         {game_time, wall_time, real_time_factor, end: .["end"], score, goals,
          teams: (.teams | with_entries(.key as $side | .value |= ({falls, falls_per_robot_minute, lying_share,
@@ -192,14 +195,8 @@ if plays game; then
                   falls_by_teammate: [$falls[] | select(.nearest != null and .nearest.distance <= 0.5 and
                                                          .nearest.side == $side)] | length,
                   falls_at_ball: [$falls[] | select(.ball <= 1)] | length,
-                  falls_by_way: ([$falls[] | select(.nearest != null and .nearest.distance <= 0.5)] as $near |
-                                 [$falls[] | select(.nearest == null or .nearest.distance > 0.5)] as $far |
-                                 {in_contact: ($near | map(.way) | {back: map(select(. == "back")) | length,
-                                              front: map(select(. == "front")) | length,
-                                              side: map(select(. == "side")) | length}),
-                                  elsewhere: ($far | map(.way) | {back: map(select(. == "back")) | length,
-                                             front: map(select(. == "front")) | length,
-                                             side: map(select(. == "side")) | length})}),
+                  falls_by_way: {in_contact: [$falls[] | select(.nearest != null and .nearest.distance <= 0.5)] | by_way,
+                                 elsewhere: [$falls[] | select(.nearest == null or .nearest.distance > 0.5)] | by_way},
                   getups_over_10s: ($long | length),
                   getups_over_10s_crowded: [$long[] | select(.nearest != null and .nearest.distance <= 0.5)] | length,
                   referee_moves: [$mine[] | .moves[] | select(.play_mode == "PlayOn")] | length,
