@@ -93,8 +93,13 @@ std::map<int, std::vector<RecordedReply>> ByPlayer(const std::vector<RecordedRep
 // stoppage. Returns the beam cycles and the say texts for further checks.
 void CheckPlay(const std::vector<RecordedReply>& replies, int lastCycle, const std::function<std::string(int)>& modeAt,
                std::vector<int>& beams, std::vector<std::string>& says) {
+    // Only play cycles: the field waits for a player that answered the
+    // cycle before, but gives one still registering (silent in some cycles)
+    // a single real-time cycle, so on a loaded machine a late registration
+    // reply can land in the next cycle beside that cycle's own.
     std::map<int, std::string> byCycle;
     for (const RecordedReply& r : replies) {
+        if (r.cycle < kFirstPlayCycle) continue;
         EXPECT_TRUE(byCycle.emplace(r.cycle, r.payload).second) << "two replies to cycle " << r.cycle;
     }
     for (int c = kFirstPlayCycle; c <= lastCycle; ++c) {

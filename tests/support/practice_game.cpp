@@ -6,9 +6,22 @@
 #include <thread>
 
 namespace {
+// Lock-step patience with a player that answers: the field's default of a
+// second is more than a player needs for a cycle, but a player starved of
+// the processor (sanitizer builds beside the other tests on a loaded
+// machine) once took longer, and the field moved on without it; its late
+// reply then counted as a second reply to the next cycle.
+constexpr const char* kLockStepPatience = "--wait=10000";
+
 std::vector<std::string> FieldArguments(const std::vector<std::string>& options) {
     std::vector<std::string> args{"--port=0", "--record=record.tsv"};
     args.insert(args.end(), options.begin(), options.end());
+    bool lockstep = false, patience = false;
+    for (const std::string& o : options) {
+        lockstep = lockstep || o == "--lockstep";
+        patience = patience || o.rfind("--wait=", 0) == 0;
+    }
+    if (lockstep && !patience) args.push_back(kLockStepPatience);
     return args;
 }
 }  // namespace

@@ -18,8 +18,9 @@ struct RecordedReply {
 
 class PracticeGame {
 public:
-    // Starts practice_field with these options plus --port=0 and a record
-    // file, and waits for it to tell its port (0 when it never does).
+    // Starts practice_field with these options plus --port=0, a record file
+    // and, in lock-step without a --wait of their own, ten seconds'
+    // patience; waits for it to tell its port (0 when it never does).
     explicit PracticeGame(const std::vector<std::string>& fieldOptions);
 
     // Starts a player (the agent binary) with these options plus --port=.
