@@ -9,7 +9,9 @@
 #          falls per robot-minute, the share of time lying, the median and
 #          worst get-up, the longest time lying, the goals; the score; and
 #          what tells the causes apart: the falls in contact (another robot
-#          within 0.5 m in the second before; how many of those a teammate),
+#          within 0.5 m in the second before; how many of those a teammate,
+#          how many beside a robot down: one getting up knocks over a robot
+#          that stands or walks within reach),
 #          the falls at the ball, the get-ups over 10 s (and how many with a
 #          robot within 0.5 m), the median distance walked and the falls
 #          per 100 m walked (a team that walks more falls more), and which way
@@ -194,6 +196,8 @@ if plays game; then
                  {falls_in_contact: [$falls[] | select(.nearest != null and .nearest.distance <= 0.5)] | length,
                   falls_by_teammate: [$falls[] | select(.nearest != null and .nearest.distance <= 0.5 and
                                                          .nearest.side == $side)] | length,
+                  falls_beside_robot_down: [$falls[] | select(.nearest != null and .nearest.distance <= 0.5 and
+                                                               .nearest.lying)] | length,
                   falls_at_ball: [$falls[] | select(.ball <= 1)] | length,
                   falls_by_way: {in_contact: [$falls[] | select(.nearest != null and .nearest.distance <= 0.5)] | by_way,
                                  elsewhere: [$falls[] | select(.nearest == null or .nearest.distance > 0.5)] | by_way},
@@ -247,6 +251,7 @@ jq -r '
       row("game: longest lying (s)"; .game.longest_lying | n),
       row("game: falls in contact (0.5 m)"; .game | if . == null then "-" else "\(.falls_in_contact) of \(.falls)" end),
       row("game: of those by teammates"; .game.falls_by_teammate | n),
+      row("game: of those beside a robot down"; .game.falls_beside_robot_down | n),
       row("game: falls at the ball (1 m)"; .game.falls_at_ball | n),
       row("game: in contact, onto back/front/side"; .game.falls_by_way.in_contact |
           if . == null then "-" else "\(.back)/\(.front)/\(.side)" end),
