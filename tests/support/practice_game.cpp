@@ -7,10 +7,10 @@
 
 namespace {
 // Lock-step patience with a player that answers: the field's default of a
-// second is more than a player needs for a cycle, but a player starved of
-// the processor (sanitizer builds beside the other tests on a loaded
-// machine) once took longer, and the field moved on without it; its late
-// reply then counted as a second reply to the next cycle.
+// second is ample for a player's cycle, but a sanitizer build starved of the
+// processor on a loaded machine can take longer; the field would then move
+// on without it, and its late reply count as a second reply to the next
+// cycle.
 constexpr const char* kLockStepPatience = "--wait=10000";
 
 std::vector<std::string> FieldArguments(const std::vector<std::string>& options) {
