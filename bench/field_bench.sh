@@ -183,6 +183,7 @@ if plays game; then
     # rate from the falls among others.
     game=$(field_json game --arg dead "$dead" '
         def median: sort | if length == 0 then null else .[length / 2 | floor] end;
+        def in_contact: .nearest != null and .nearest.distance <= 0.5;
         def by_way: map(.way) as $w | {back: ($w | map(select(. == "back")) | length),
                                        front: ($w | map(select(. == "front")) | length),
                                        side: ($w | map(select(. == "side")) | length)};
@@ -193,16 +194,14 @@ if plays game; then
                  [$mine[] | . as $r | range(0; .fall_log | length) as $i |
                   .fall_log[$i] + {way: ($r.fall_ways[$i]? // null)}] as $falls |
                  [$mine[] | .getups[] | select(.seconds > 10)] as $long |
-                 {falls_in_contact: [$falls[] | select(.nearest != null and .nearest.distance <= 0.5)] | length,
-                  falls_by_teammate: [$falls[] | select(.nearest != null and .nearest.distance <= 0.5 and
-                                                         .nearest.side == $side)] | length,
-                  falls_beside_robot_down: [$falls[] | select(.nearest != null and .nearest.distance <= 0.5 and
-                                                               .nearest.lying)] | length,
+                 {falls_in_contact: [$falls[] | select(in_contact)] | length,
+                  falls_by_teammate: [$falls[] | select(in_contact and .nearest.side == $side)] | length,
+                  falls_beside_robot_down: [$falls[] | select(in_contact and .nearest.lying)] | length,
                   falls_at_ball: [$falls[] | select(.ball <= 1)] | length,
-                  falls_by_way: {in_contact: [$falls[] | select(.nearest != null and .nearest.distance <= 0.5)] | by_way,
-                                 elsewhere: [$falls[] | select(.nearest == null or .nearest.distance > 0.5)] | by_way},
+                  falls_by_way: {in_contact: [$falls[] | select(in_contact)] | by_way,
+                                 elsewhere: [$falls[] | select(in_contact | not)] | by_way},
                   getups_over_10s: ($long | length),
-                  getups_over_10s_crowded: [$long[] | select(.nearest != null and .nearest.distance <= 0.5)] | length,
+                  getups_over_10s_crowded: [$long[] | select(in_contact)] | length,
                   referee_moves: [$mine[] | .moves[] | select(.play_mode == "PlayOn")] | length,
                   referee_moves_by_rule: ([$mine[] | .moves[] | select(.play_mode == "PlayOn") | .rule] |
                                           group_by(.) | map({key: .[0], value: length}) | from_entries),
