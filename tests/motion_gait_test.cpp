@@ -157,22 +157,20 @@ TEST(TurnStep, AtSpeedTheGentleWalkKeepsToTheSmallStep) {
 }
 
 TEST_F(Gait, AtFullStrideABigTurnYawsByTheSmallStepUntilTheWalkSlows) {
-    gait.gentleTurnsAtSpeed = true;
-    gait.stepSize = 0.0125;
-    gait.leftSwing = false;
-    gait.rightSwing = true;
-    for (int i = 0; i < 20; ++i) gait.CalculateTurnAngle(-40);
-    EXPECT_FLOAT_EQ(gait.GetTurnToLeftAngle(), -7.5f);
-    gait.stepSize = 0.005;
-    for (int i = 0; i < 20; ++i) gait.CalculateTurnAngle(-40);
-    EXPECT_FLOAT_EQ(gait.GetTurnToLeftAngle(), -12.5f);
-    GeneralWalk plain;
-    plain.SetWalkingGaitData();
-    plain.stepSize = 0.0125;
-    plain.leftSwing = false;
-    plain.rightSwing = true;
-    for (int i = 0; i < 20; ++i) plain.CalculateTurnAngle(-40);
-    EXPECT_FLOAT_EQ(plain.GetTurnToLeftAngle(), -12.5f);
+    for (bool gentle : {true, false}) {
+        GeneralWalk g;
+        g.SetWalkingGaitData();
+        g.gentleTurnsAtSpeed = gentle;
+        g.stepSize = 0.0125;
+        g.leftSwing = false;
+        g.rightSwing = true;
+        for (int i = 0; i < 20; ++i) g.CalculateTurnAngle(-40);
+        EXPECT_FLOAT_EQ(g.GetTurnToLeftAngle(), gentle ? -7.5f : -12.5f) << gentle;
+        if (!gentle) continue;
+        g.stepSize = 0.005;
+        for (int i = 0; i < 20; ++i) g.CalculateTurnAngle(-40);
+        EXPECT_FLOAT_EQ(g.GetTurnToLeftAngle(), -12.5f);
+    }
 }
 
 TEST_F(Gait, SmallTurnRequestsStopTurningAtOnce) {
