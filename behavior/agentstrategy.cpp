@@ -300,7 +300,6 @@ std::string SoccerbotBehavior::VekWalk() {
     // A robot standing beside, where the step goes: leave the side-step out.
     if (keepOnFeet && IsSideStepBlocked(around, side)) side = SIDE_STEP_NONE;
     if (keepOnFeet && MarksTimeToStepAside(seen, direction, side)) speed = SLOW_DOWN;
-    generalWalker.gentleTurnsAtSpeed = keepOnFeet;
     generalWalker.CreateWalkingGait(direction, speed, turnAngle, side);
     const GeneralWalk& gait = generalWalker;
     return handleBall.ReadDataD(

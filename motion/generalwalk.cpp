@@ -23,11 +23,6 @@ float Raise(float value, float step, float limit) { return std::min(value + step
 float Lower(float value, float step, float limit) { return std::max(value - step, limit); }
 }  // namespace
 
-bool TakesBigTurnStep(float turnRequest, bool gentleAtSpeed, double stepSize, double maxStepSize) {
-    if (!(std::fabs(turnRequest) > kBigTurnRequest)) return false;
-    return !(gentleAtSpeed && stepSize > maxStepSize / 2);
-}
-
 void GeneralWalk::SetWalkingGaitData() {
     maxStepSize = 0.0125;
     stepSize = 0.0025;
@@ -121,7 +116,7 @@ void GeneralWalk::UpdateWalking(WalkDirection direction) {
 
 void GeneralWalk::CalculateTurnAngle(float turnAngle) {
     const float a = turnAngle;
-    bigTurn = TakesBigTurnStep(a, gentleTurnsAtSpeed, stepSize, maxStepSize);
+    bigTurn = std::fabs(a) > kBigTurnRequest;
     smallTurn = !bigTurn;
     const float step = smallTurn ? kSmallTurnStep : kBigTurnStep;
     const float lowest = -step * static_cast<float>(ticksPerUpdate);

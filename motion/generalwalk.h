@@ -14,17 +14,6 @@ enum WalkDirection { WALK_FORWARD = 0, WALK_BACKWARD = 1 };
 enum SpeedStrategy { SPEED_UP = 1, SLOW_DOWN = 2 };
 enum HorizonMoveDirection { SIDE_STEP_LEFT = 0, SIDE_STEP_RIGHT = 1, SIDE_STEP_NONE = 2 };
 
-// A turn request of more than 20 degrees takes the big turn step: the hips
-// yaw by up to 12.5 degrees a step rather than 7.5. With `gentleAtSpeed`
-// a walk past half its full step size (`stepSize` of `maxStepSize`, metres
-// per cycle) keeps to the small step whatever the request, until it has
-// slowed. In games of ours against ours on 0.6.5 a fifth of all falls
-// came walking forwards with nobody within a metre and the ball far, three
-// in four of them turning by more than 10 degrees per second: the roles
-// that turn sharply ask the walk to slow, but the step takes 0.4 s to
-// come down, and meanwhile the hips yawed by the big step at full stride.
-bool TakesBigTurnStep(float turnRequest, bool gentleAtSpeed, double stepSize, double maxStepSize);
-
 class GeneralWalk {
 public:
     // Back to standing, ready to start a walk: small steps, the feet under the
@@ -84,10 +73,8 @@ public:
     float leftStepHeight = 0, rightStepHeight = 0;    // hip above the ankle
     float leftStepLength = 0, rightStepLength = 0;    // foot ahead of the hip
     float turnToLeftAngle = 0, turnToRightAngle = 0;  // hip yaw, llj1 / rlj1
-    bool bigTurn = false;                             // turning by the big step (see TakesBigTurnStep)
+    bool bigTurn = false;                             // the request is more than 20 degrees
     bool smallTurn = true;
-    // Set by the behavior every cycle: the small turn step at speed.
-    bool gentleTurnsAtSpeed = false;
     float stepPeriod = 0.1f;
     float stepTime = 0.02f;  // time within the current step
     float timeStep = 0.02f;  // one cycle

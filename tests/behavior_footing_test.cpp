@@ -288,17 +288,6 @@ TEST_F(CrowdWalk, TheBaselineWalksOn) {
     EXPECT_EQ(behavior.crowdAdvice.sideStep, SIDE_STEP_NONE);
 }
 
-TEST_F(CrowdWalk, AtFullStrideABigTurnTakesTheSmallStepButNotInTheBaseline) {
-    for (bool baseline : {false, true}) {
-        behavior.keepOnFeet = !baseline;
-        behavior.speedStrategy = SPEED_UP;
-        behavior.turnAngle = 40;
-        generalWalker.stepSize = generalWalker.maxStepSize;
-        behavior.VekWalk();
-        EXPECT_EQ(generalWalker.bigTurn, baseline) << baseline;
-    }
-}
-
 // The teammate a metre off to the left, out of the way of the crowd advice.
 TEST_F(CrowdWalk, ASideStepAmongOthersMarksTimeInTheOpenItWalksOn) {
     ShadowLeftBesideTeammate(1.0f, 80);

@@ -138,41 +138,6 @@ TEST_F(Gait, TurnsBuildUpPerSwingPhaseWithinLimits) {
     }
 }
 
-TEST(TurnStep, AtSpeedTheGentleWalkKeepsToTheSmallStep) {
-    const struct {
-        float request;
-        bool gentle;
-        double stepSize;
-        bool big;
-    } cases[] = {
-        {30, false, 0.0125, true},  {-30, false, 0.0125, true},  // the plain walk
-        {30, true, 0.0125, false},  {-30, true, 0.0075, false},  // past half the full step
-        {30, true, 0.00625, true},  {30, true, 0, true},         // slowed, or marking time
-        {20, false, 0, false},      {15, true, 0.0125, false},   // small requests stay small
-        {NAN, true, 0.0125, false}, {NAN, false, 0, false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(TakesBigTurnStep(c.request, c.gentle, c.stepSize, 0.0125), c.big)
-            << c.request << " " << c.gentle << " " << c.stepSize;
-}
-
-TEST_F(Gait, AtFullStrideABigTurnYawsByTheSmallStepUntilTheWalkSlows) {
-    for (bool gentle : {true, false}) {
-        GeneralWalk g;
-        g.SetWalkingGaitData();
-        g.gentleTurnsAtSpeed = gentle;
-        g.stepSize = 0.0125;
-        g.leftSwing = false;
-        g.rightSwing = true;
-        for (int i = 0; i < 20; ++i) g.CalculateTurnAngle(-40);
-        EXPECT_FLOAT_EQ(g.GetTurnToLeftAngle(), gentle ? -7.5f : -12.5f) << gentle;
-        if (!gentle) continue;
-        g.stepSize = 0.005;
-        for (int i = 0; i < 20; ++i) g.CalculateTurnAngle(-40);
-        EXPECT_FLOAT_EQ(g.GetTurnToLeftAngle(), -12.5f);
-    }
-}
-
 TEST_F(Gait, SmallTurnRequestsStopTurningAtOnce) {
     for (float request : {5.0f, -5.0f, 0.0f, 4.9f}) {
         gait.turnToLeftAngle = gait.turnToRightAngle = -7.5f;
