@@ -244,6 +244,8 @@ void SoccerbotBehavior::ResetWalkAndStrategyData() {
     ResetViceVanguard_1_StrategyData();
     ResetViceVanguard_2_StrategyData();
     ResetLinebackerStrategyData();
+    contactLean = ContactLean();
+    handleBall.leanForward = 0;
 }
 
 std::string SoccerbotBehavior::VekWalk() {
@@ -300,6 +302,12 @@ std::string SoccerbotBehavior::VekWalk() {
     // A robot standing beside, where the step goes: leave the side-step out.
     if (keepOnFeet && IsSideStepBlocked(around, side)) side = SIDE_STEP_NONE;
     if (keepOnFeet && MarksTimeToStepAside(seen, direction, side)) speed = SLOW_DOWN;
+    // Pressed by a robot close ahead: lean into it rather than be pushed over
+    // backwards.
+    if (keepOnFeet) {
+        contactLean = NextContactLean(contactLean, LeansIntoARobotAhead(seen, direction));
+        handleBall.leanForward = contactLean.degrees;
+    }
     generalWalker.CreateWalkingGait(direction, speed, turnAngle, side);
     const GeneralWalk& gait = generalWalker;
     return handleBall.ReadDataD(

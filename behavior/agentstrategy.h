@@ -78,6 +78,7 @@ public:
     // get-ups sure; "--baseline" turns them all off.
     bool keepOnFeet = true;
     CrowdAdvice crowdAdvice;          // decided at the start of every step
+    ContactLean contactLean;          // the lean into a robot close ahead
     int quietLyingCycles = 0;         // cycles in a row the falling body has lain with its gyro quiet
     int lyingCycles = 0;              // cycles after the last move of a get-up spent lying
     int failedBackTries = 0;          // back-script tries since the fall that left the body down

@@ -1,5 +1,6 @@
 #include "behavior/footing.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cmath>
 #include <limits>
@@ -155,6 +156,25 @@ bool IsSideStepBlocked(const NearbyRobots& nearby, HorizonMoveDirection side) {
         const float bearing = towards * r.bearing;
         return !r.down && r.distance < kSideStepRoom && bearing > kSideStepConeFrom && bearing < kSideStepConeTo;
     });
+}
+
+bool LeansIntoARobotAhead(const NearbyRobots& nearby, WalkDirection direction) {
+    if (direction != WALK_FORWARD) return false;
+    return AnyOf(nearby, [](const NearbyRobot& r) {
+        return !r.down && r.distance < kLeanReach && std::fabs(r.bearing) < kLeanCone;
+    });
+}
+
+ContactLean NextContactLean(ContactLean lean, bool leaning) {
+    if (leaning)
+        lean.holdCycles = kLeanHoldCycles;
+    else if (lean.holdCycles > 0)
+        --lean.holdCycles;
+    if (lean.holdCycles > 0)
+        lean.degrees = std::min(lean.degrees + 1, kContactLean);
+    else
+        lean.degrees = std::max(lean.degrees - 1, 0.0f);
+    return lean;
 }
 
 NearbyRobots TeammatesOnly(const NearbyRobots& nearby) {

@@ -83,6 +83,31 @@ bool MarksTimeToStepAside(const NearbyRobots& nearby, WalkDirection direction, H
 // sideways beside a teammate.
 bool IsSideStepBlocked(const NearbyRobots& nearby, HorizonMoveDirection side);
 
+// Pushing against a robot close ahead, a robot goes over backwards: in 16
+// games of ours against ours on 0.6.5, of the falls with another robot
+// within 0.5 m 92 ended on the back and 39 on the front, and a robot on its
+// back beside another fails its get-up try after try. True when walking
+// forwards with a robot standing in view within kLeanReach metres and
+// kLeanCone degrees of straight ahead; the torso then leans into it.
+constexpr float kLeanReach = 0.4f;
+constexpr float kLeanCone = 60;
+bool LeansIntoARobotAhead(const NearbyRobots& nearby, WalkDirection direction);
+
+// The lean forward at both hips, degrees: in by a degree a cycle up to
+// kContactLean while the robot leans into one ahead, held kLeanHoldCycles
+// cycles after the last such cycle, and out again as slowly. 8 degrees
+// turned the falls in contact over onto the front (66 against 26 in 16
+// paired games) and fell no less in all; 4 degrees, in 48 paired games,
+// fell 901 times against 1004, in contact onto the back 121 against 179,
+// and lay 0.86 of the other side's time.
+constexpr float kContactLean = 4;
+constexpr int kLeanHoldCycles = 25;
+struct ContactLean {
+    float degrees = 0;
+    int holdCycles = 0;  // cycles the lean is still held
+};
+ContactLean NextContactLean(ContactLean lean, bool leaning);
+
 // The teammates among the robots in view.
 NearbyRobots TeammatesOnly(const NearbyRobots& nearby);
 

@@ -146,7 +146,7 @@ std::string HandleBallCoordinate::ReadDataD(Angle pose, float rightStepLength, f
     for (const Leg& leg : legs) {
         target[leg.yaw] = leg.turn;
         target[leg.roll] = leg.coxa;
-        target[leg.hip] = leg.pitch.thigh;
+        target[leg.hip] = leg.pitch.thigh + leanForward;
         target[leg.knee] = leg.pitch.knee;
         target[leg.ankle] = leg.pitch.foot;
         target[leg.ankleRoll] = leg.ankleAngle;

@@ -37,6 +37,9 @@ public:
     JointAngles received0{}, received1{}, received2{};
     JointAngles correction{};
     JointAngles lastCommand{};
+    // Degrees the torso leans forward at both hips, on top of the walk's hip
+    // pitch (the behavior's lean into a robot close ahead).
+    float leanForward = 0;
     JointAngles receivedNow{};
     bool useMeasuredBase = true;
     // No corrections for the first ten cycles of a walk, while the body is

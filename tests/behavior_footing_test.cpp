@@ -8,6 +8,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "behavior/agentstrategy.h"
 #include "behavior/footing.h"
@@ -405,6 +406,45 @@ TEST(SideStepRoom, ARobotStandingBesideWhereTheStepGoesBlocksIt) {
     for (const auto& c : cases) EXPECT_EQ(IsSideStepBlocked(c.nearby, c.side), c.blocked) << c.name;
 }
 
+TEST(ContactLean, WalkingForwardsItLeansIntoARobotStandingCloseAhead) {
+    const struct {
+        const char* name;
+        NearbyRobots nearby;
+        WalkDirection direction;
+        bool leans;
+    } cases[] = {
+        {"an opponent at the ball ahead", Robots({{10, 0.3f, false}}), WALK_FORWARD, true},
+        {"a teammate ahead on the left", Robots({{55, 0.35f, true}}), WALK_FORWARD, true},
+        {"farther out", Robots({{0, 0.45f, false}}), WALK_FORWARD, false},
+        {"beside", Robots({{70, 0.3f, false}}), WALK_FORWARD, false},
+        {"behind", Robots({{-170, 0.2f, false}}), WALK_FORWARD, false},
+        {"one down ahead", Robots({{0, 0.3f, false, true}}), WALK_FORWARD, false},
+        {"walking backwards", Robots({{0, 0.3f, false}}), WALK_BACKWARD, false},
+        {"one of several", Robots({{120, 0.3f, true}, {-20, 0.38f, false}}), WALK_FORWARD, true},
+        {"a sighting that is not a number", Robots({{kNaN, kNaN, false}}), WALK_FORWARD, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LeansIntoARobotAhead(c.nearby, c.direction), c.leans) << c.name;
+}
+
+TEST(ContactLean, InByADegreeACycleHeldHalfASecondAndOutAsSlowly) {
+    ContactLean lean;
+    std::vector<float> degrees;
+    for (int cycle = 0; cycle < 6; ++cycle) degrees.push_back((lean = NextContactLean(lean, true)).degrees);
+    EXPECT_EQ(degrees, (std::vector<float>{1, 2, 3, 4, 4, 4}));
+    // The robot ahead gone: the lean holds for the cycles left, then comes out.
+    for (int cycle = 1; cycle < kLeanHoldCycles; ++cycle) {
+        lean = NextContactLean(lean, false);
+        ASSERT_EQ(lean.degrees, kContactLean) << cycle;
+    }
+    degrees.clear();
+    for (int cycle = 0; cycle < 5; ++cycle) degrees.push_back((lean = NextContactLean(lean, false)).degrees);
+    EXPECT_EQ(degrees, (std::vector<float>{3, 2, 1, 0, 0}));
+    // Back in contact while coming out: in again from where it is.
+    lean = NextContactLean(ContactLean{2, 0}, true);
+    EXPECT_EQ(lean.degrees, 3);
+    EXPECT_EQ(lean.holdCycles, kLeanHoldCycles);
+}
+
 TEST(CrowdHold, TeammatesOnlyKeepsThemInOrder) {
     const NearbyRobots mates = TeammatesOnly(Robots({{1, 1, true}, {2, 2, false}, {3, 3, true}}));
     ASSERT_EQ(mates.count, 2);
@@ -454,6 +494,35 @@ TEST_F(CrowdWalk, GoingForABallCloseByItIgnoresTheRobotsAround) {
         scene.SeeTeammate(4, 0.2f, 10);
         EXPECT_EQ(behavior.VekWalk() == behavior.Stance(), !c.baseline) << c.name;
     }
+}
+
+TEST_F(CrowdWalk, AtTheBallPressedByAnOpponentTheTorsoLeansIntoIt) {
+    const struct {
+        const char* name;
+        float distance, bearing;
+        bool baseline;
+        float lean;
+    } cases[] = {
+        {"an opponent close ahead", 0.3f, 10, false, kContactLean},
+        {"an opponent close ahead, baseline", 0.3f, 10, true, 0},
+        {"an opponent beside", 0.3f, 80, false, 0},
+        {"an opponent farther out", 0.6f, 0, false, 0},
+    };
+    for (const auto& c : cases) {
+        BehaviorScene scene;
+        scene.SeeBall(0.5f, 0);
+        behavior.myRole = ROLE_VANGUARD;
+        behavior.keepOnFeet = !c.baseline;
+        SeeOpponent(c.distance, c.bearing);
+        std::string reply;
+        for (int cycle = 0; cycle < 6; ++cycle) reply = behavior.VekWalk();
+        EXPECT_NE(reply, behavior.Stance()) << c.name;
+        EXPECT_EQ(handleBall.leanForward, c.lean) << c.name;
+    }
+    // A stoppage ends the lean.
+    behavior.ResetWalkAndStrategyData();
+    EXPECT_EQ(handleBall.leanForward, 0);
+    EXPECT_EQ(behavior.contactLean.holdCycles, 0);
 }
 
 TEST_F(CrowdWalk, WithTheBallInOurHalfTheOneGoingForItTakesItOnFromFarther) {

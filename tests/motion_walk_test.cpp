@@ -107,6 +107,19 @@ TEST_F(WalkController, PitchCapAppliesAboveSevenDegreesOnLegPitchJointsOnly) {
     }
 }
 
+TEST_F(WalkController, TheLeanForwardTurnsBothHipPitchesOnly) {
+    StandAtTargets();
+    controller.leanForward = 4;
+    const std::string text = Drive(controller, GaitFrame(), true);
+    for (const char* effector : {"rle3", "lle3"}) EXPECT_NEAR(CommandValue(text, effector), 4 * kPerCycle, 1e-5);
+    for (const char* effector : {"rle4", "lle4", "rle5", "lle5", "rle1", "lle2"})
+        EXPECT_NEAR(CommandValue(text, effector), 0, 1e-5) << effector;
+    // Held, it costs nothing more; let go, the hips come back.
+    EXPECT_NEAR(CommandValue(Drive(controller, GaitFrame(), false), "rle3"), 0, 1e-5);
+    controller.leanForward = 0;
+    EXPECT_NEAR(CommandValue(Drive(controller, GaitFrame(), false), "lle3"), -4 * kPerCycle, 1e-5);
+}
+
 TEST_F(WalkController, SteadyTargetsWithoutCorrectionSendNothing) {
     StandAtTargets();
     GaitFrame g;

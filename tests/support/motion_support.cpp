@@ -13,6 +13,9 @@
 void ResetPlayerState() {
     messageParser.jointSenseMap.clear();
     messageParser.gyrSense = GYRSensor();
+    messageParser.visionSenseMap.clear();
+    messageParser.teammateVisionMap.clear();
+    messageParser.opponentVisionMap.clear();
     wm = WorldModel();
     readData = ReadData();
     generalWalker = GeneralWalk();

@@ -8,8 +8,8 @@
 
 #include "perception/types.h"
 
-// Puts the parser's joint table, the world model, the three motion objects
-// and the behavior back to their state at start-up.
+// Puts the parser's joint table and what it sees, the world model, the
+// three motion objects and the behavior back to their state at start-up.
 void ResetPlayerState();
 
 // Reports a joint angle as the server would have, in degrees.
