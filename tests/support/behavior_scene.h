@@ -1,8 +1,9 @@
 // What a player sees and knows, set up directly in the global objects so
 // that a behavior test can describe a situation in a few lines: the ball at
 // some distance and bearing, landmarks in view, teammates, a position fix.
-// Constructing a scene puts behavior, world model, parser tables and gait
-// back to their start state first.
+// Constructing a scene puts the player's state back to its start first
+// (ResetPlayerState: the parser's tables, the world model, the motion
+// objects and the behavior).
 #pragma once
 
 #include <string>
@@ -12,19 +13,13 @@
 #include "motion/generalwalk.h"
 #include "motion/readdata.h"
 #include "perception/parsemessage.h"
+#include "tests/support/motion_support.h"
 #include "worldmodel/worldmodel.h"
 
 class BehaviorScene {
 public:
     explicit BehaviorScene(int number = 7, TTeamIndex side = TI_LEFT) {
-        behavior = SoccerbotBehavior();
-        wm = WorldModel();
-        generalWalker = GeneralWalk();
-        readData = ReadData();
-        handleBall = HandleBallCoordinate();
-        messageParser.visionSenseMap.clear();
-        messageParser.teammateVisionMap.clear();
-        messageParser.opponentVisionMap.clear();
+        ResetPlayerState();
         messageParser.vanguardNumber = 0;
         messageParser.vanguardDown = false;
         wm.uniformNumber = number;
