@@ -18,6 +18,14 @@ case "$cfg" in
                   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG") ;;
   *) echo "unknown configuration: $cfg" >&2; exit 2 ;;
 esac
+# Benchmarks and players started together from one checkout each bring the
+# build up to date first. Two ninjas at once in one build directory corrupt
+# its dependency log: an object whose headers it lost is never rebuilt again,
+# and the player links against a stale layout of the global objects. One
+# build per configuration at a time; the others wait and find nothing to do.
+mkdir -p build
+exec 9>"build/.$cfg.lock"
+flock 9
 if [ ! -f "build/$cfg/build.ninja" ]; then
   cmake -S . -B "build/$cfg" -G Ninja "${flags[@]}" >/dev/null
 fi
