@@ -31,7 +31,7 @@
 #   bench/field_bench.sh [--half=SECONDS] [--left-args="OPTIONS"] [--right-args="OPTIONS"]
 #                        [--scenarios=solo,getup,game,empty,landing] [--getups=N] [--drops=N]
 #                        [--version=0.6.5|0.7.1]
-#                        [--field=LxW] [--sync] [--port=BASE] [--out=FILE] [--keep]
+#                        [--field=LxW] [--port=BASE] [--out=FILE] [--keep]
 #
 # --half: game time of the game (default 290 s: with 22 robots the server may
 # run at well under real time, see the real-time factor in the summary).
@@ -40,19 +40,13 @@
 # without its footing aids; solo and getup are played with each side's
 # options. --field: the field size, for the server and both sides' players
 # (a 0.7.1 run: --version=0.7.1 --field=30x20; there the players also get
-# --type=auto). --sync: the server in agent-sync mode and every player
-# ending its replies with (syn): the server steps only once all robots have
-# answered, so that games played many at a time on one machine, where a
-# starved player answers late, are still games of robots answering in time
-# (in real-time mode, sixteen games at once on 15 cores had both teams fall
-# over ten times as often). --port: player port of the first server
-# (monitor port 100 above; each further scene the next port), default free
-# ports picked at random. --out: the JSON (default field_bench.json).
-# --keep: keep the logs.
+# --type=auto). --port: player port of the first server (monitor port 100
+# above; each further scene the next port), default free ports picked at
+# random. --out: the JSON (default field_bench.json). --keep: keep the logs.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
-half=290 left_args= right_args= scenarios=solo,getup,game getups=3 drops=10 out=field_bench.json field= sync=0
+half=290 left_args= right_args= scenarios=solo,getup,game getups=3 drops=10 out=field_bench.json field=
 for arg in "$@"; do
     case "$arg" in
         --half=*) half=${arg#*=} ;;
@@ -63,12 +57,11 @@ for arg in "$@"; do
         --drops=*) drops=${arg#*=} ;;
         --version=*) export FIELD_VERSION=${arg#*=} ;;
         --field=*) field=${arg#*=} ;;
-        --sync) sync=1 ;;
         --port=*) export FIELD_PORT_BASE=${arg#*=} ;;
         --out=*) out=${arg#*=} ;;
         --keep) export FIELD_KEEP=1 ;;
         -h | --help)
-            sed -n '2,51p' "$0" | sed 's/^# \{0,1\}//'
+            sed -n '2,41p' "$0" | sed 's/^# \{0,1\}//'
             exit 0
             ;;
         *)
@@ -88,11 +81,6 @@ if [ -n "$field" ]; then
     export FIELD_SERVER_ARGS=--field=$field
     left_args="--field=$field${left_args:+ $left_args}"
     right_args="--field=$field${right_args:+ $right_args}"
-fi
-if [ "$sync" -eq 1 ]; then
-    export FIELD_SERVER_ARGS="${FIELD_SERVER_ARGS:+$FIELD_SERVER_ARGS }--sync"
-    left_args="--sync${left_args:+ $left_args}"
-    right_args="--sync${right_args:+ $right_args}"
 fi
 # 0.7.1 takes at most seven robots of one type into a team: the players
 # choose theirs by number, so that all eleven of each side play.

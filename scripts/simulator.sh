@@ -5,7 +5,7 @@
 #   scripts/simulator.sh path  [--version=V]
 #   scripts/simulator.sh source [--version=V]
 #   scripts/simulator.sh start --dir=RUNDIR [--version=V] [--port=P] [--monitor-port=M]
-#                              [--all-interfaces] [--field=LxW] [--sync] [--owner=PID]
+#                              [--all-interfaces] [--field=LxW] [--owner=PID]
 #   scripts/simulator.sh stop  --dir=RUNDIR
 #   scripts/simulator.sh listening --port=P    (exit 0 when a socket listens on P)
 #
@@ -59,7 +59,6 @@ port=3100
 monitor_port=3200
 all_interfaces=0
 field=
-sync=0
 owner=
 for arg in "$@"; do
   case "$arg" in
@@ -69,7 +68,6 @@ for arg in "$@"; do
     --monitor-port=*) monitor_port=${arg#*=} ;;
     --all-interfaces) all_interfaces=1 ;;
     --field=*) field=${arg#*=} ;;
-    --sync) sync=1 ;;
     --owner=*) owner=${arg#*=} ;;
     --help|-h) usage ;;
     -*) echo "simulator: unknown option $arg" >&2; usage ;;
@@ -393,18 +391,6 @@ start() {
   # server is never run with the scripts of an older one.
   rm -rf "$run_dir/home/.simspark"
   mkdir -p "$run_dir/home"
-  if [ "$sync" -eq 1 ]; then
-    # Agent-sync mode: the server steps only once every robot's reply of the
-    # cycle, ended by (syn), has come. On a loaded machine a player answering
-    # late then slows the game rather than sending its joint speeds into a
-    # later cycle than they were meant for. A spark.rb in the dot folder is
-    # taken before the installed one.
-    mkdir -p "$run_dir/home/.simspark"
-    sed 's/^\$agentSyncMode = false/$agentSyncMode = true/' "$prefix/share/simspark/spark.rb" \
-      >"$run_dir/home/.simspark/spark.rb"
-    grep -q '^\$agentSyncMode = true' "$run_dir/home/.simspark/spark.rb" ||
-      fail "this server's spark.rb has no agentSyncMode setting to turn on"
-  fi
   rm -f "$run_dir/naosoccersim.rb"
   if [ -n "$field" ]; then
     # A naosoccersim.rb in the working folder overrides the installed one.
