@@ -72,6 +72,8 @@ Agent::Agent()
       isPlaying(false),
       beamGiven(false),
       syncMode(false),
+      repliesSent(0),
+      repliesLate(0),
       robotType(-1) {}
 
 void Agent::SetTeamName(std::string value) { teamName = std::move(value); }
@@ -197,6 +199,17 @@ void Agent::Run() {
             if (timeval_subtract(&elapsed, &arrival, &now) != 0) break;
             if (delayMicros <= elapsed.tv_sec * 1000000.0 + elapsed.tv_usec) break;
             usleep(1);
+        }
+        if (!out.empty()) {
+            ++repliesSent;
+            if (agentConnection.HasWaitingInput()) {
+                ++repliesLate;
+                // At each power of two: a trail in the console that shows how
+                // far behind the player fell, without a line per cycle.
+                if ((repliesLate & (repliesLate - 1)) == 0)
+                    std::cout << "\tbehind the server: " << repliesLate << " of " << repliesSent
+                              << " replies sent after its next message had come" << std::endl;
+            }
         }
         agentConnection.PutMessage(out);
     }

@@ -62,6 +62,11 @@ public:
     // Servers in agent-sync mode wait for "(syn)" from every player before
     // they step the simulation.
     bool syncMode;
+    // Replies sent with the server's next message already waiting. The
+    // server of real-time mode does not wait for a player: one short of
+    // processor time answers late and walks with stale joint speeds.
+    long repliesSent;
+    long repliesLate;
     int robotType;
     // Every message as received, one per line: the form the practice field
     // replays, so a game seen by this player can be played to it again.

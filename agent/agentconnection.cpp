@@ -81,6 +81,12 @@ bool AgentConnection::SelectInput() {
     return !ec;
 }
 
+bool AgentConnection::HasWaitingInput() {
+    boost::system::error_code ec;
+    const std::size_t waiting = socket.available(ec);
+    return !ec && waiting > 0;
+}
+
 bool AgentConnection::ReceiveExactly(char* into, std::size_t count) {
     std::size_t have = 0;
     while (have < count) {

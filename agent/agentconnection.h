@@ -28,6 +28,10 @@ public:
     // closed the connection or the stream failed. msg changes only on success.
     bool GetMessage(std::string& msg);
     bool SelectInput();
+    // True when bytes of a further message have already come: a reply sent
+    // now reaches the server after it began its next cycle, and the joint
+    // speeds in it are applied a cycle later than the player meant.
+    bool HasWaitingInput();
     void CloseConnectionToServer();
 
     std::string host;

@@ -14,9 +14,13 @@
 #          that stands or walks within reach),
 #          the falls at the ball, the get-ups over 10 s (and how many with a
 #          robot within 0.5 m), the median distance walked and the falls
-#          per 100 m walked (a team that walks more falls more), and which way
+#          per 100 m walked (a team that walks more falls more), which way
 #          the falls in contact and elsewhere went down (pushed, a robot goes
-#          over backwards; in its own walk it falls forwards). The observer's
+#          over backwards; in its own walk it falls forwards), and how many
+#          replies the players sent with the server's next message already
+#          waiting (at least: each player reports at powers of two): the
+#          server does not wait, and a player short of processor time walks
+#          with stale joint speeds and falls. The observer's
 #          JSON of the game (--keep) has every fall with its place and
 #          nearest robot;
 #   empty  (not played unless asked for) each side's eleven alone on the
@@ -61,7 +65,7 @@ for arg in "$@"; do
         --out=*) out=${arg#*=} ;;
         --keep) export FIELD_KEEP=1 ;;
         -h | --help)
-            sed -n '2,41p' "$0" | sed 's/^# \{0,1\}//'
+            sed -n '2,49p' "$0" | sed 's/^# \{0,1\}//'
             exit 0
             ;;
         *)
@@ -167,6 +171,8 @@ if plays game; then
     field_log "the game: $half s of game time, eleven against eleven"
     field_play_game game "$half" "$left_args" "$right_args" >/dev/null || field_log "the game's observation ended with status $?"
     dead=$(field_dead_players | tr '\n' ' ')
+    late_left=$(field_late_replies KVTN)
+    late_right=$(field_late_replies OTHER)
     # Besides the observer's team figures, what tells the causes apart: the
     # falls with another robot within half a metre in the second before
     # (by a teammate or an opponent), the falls within a metre of the ball,
@@ -181,7 +187,7 @@ if plays game; then
     # backwards or sideways may fall far more often per minute than forwards.
     # The falls with nobody within 1 m (falls_alone) tell the walk's own
     # rate from the falls among others.
-    game=$(field_json game --arg dead "$dead" '
+    game=$(field_json game --arg dead "$dead" --argjson late_left "$late_left" --argjson late_right "$late_right" '
         def median: sort | if length == 0 then null else .[length / 2 | floor] end;
         def in_contact: .nearest != null and .nearest.distance <= 0.5;
         def by_way: map(.way) as $w | {back: ($w | map(select(. == "back")) | length),
@@ -194,7 +200,8 @@ if plays game; then
                  [$mine[] | . as $r | range(0; .fall_log | length) as $i |
                   .fall_log[$i] + {way: ($r.fall_ways[$i]? // null)}] as $falls |
                  [$mine[] | .getups[] | select(.seconds > 10)] as $long |
-                 {falls_in_contact: [$falls[] | select(in_contact)] | length,
+                 {late_replies: (if $side == "left" then $late_left else $late_right end),
+                  falls_in_contact: [$falls[] | select(in_contact)] | length,
                   falls_by_teammate: [$falls[] | select(in_contact and .nearest.side == $side)] | length,
                   falls_beside_robot_down: [$falls[] | select(in_contact and .nearest.lying)] | length,
                   falls_at_ball: [$falls[] | select(.ball <= 1)] | length,
@@ -271,7 +278,8 @@ jq -r '
           ([.forward, .backward, .sideways] | (map(.falls_alone) | add) as $f | (map(.minutes) | add) as $m |
            if $m > 0 then $f / $m | n else "-" end) end),
       row("game: falls just after landing or a get-up"; .game.gaits.unsteady.falls | n),
-      row("game: goals"; .game.goals | n) ]
+      row("game: goals"; .game.goals | n),
+      row("game: replies sent late (at least)"; .game.late_replies | n) ]
     | ([.[][0] | length] | max + 2) as $w0 | ([.[][1] | length] | max + 2) as $w1
     | .[] | "\(.[0] | . + " " * ($w0 - length))\(.[1] | . + " " * ($w1 - length))\(.[2])"' "$out"
 jq -r 'if .game == null then empty else .game |

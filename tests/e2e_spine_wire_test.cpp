@@ -255,6 +255,43 @@ TEST(PlayerWire, ServerClosingEndsThePlayerCleanly) {
     EXPECT_NE(record.find(end), std::string::npos);
 }
 
+// A player that answers with the server's next message already waiting
+// says so, at the first, second, fourth... such reply; one that keeps up
+// says nothing. Registration's sixteen messages in one write: the answers
+// to the 11th to 15th go out with the next one waiting, the 16th's not.
+TEST(PlayerWire, RepliesSentBehindTheServerAreCounted) {
+    const std::string line = "\tbehind the server: ";
+    {
+        Session s({});
+        ASSERT_NO_FATAL_FAILURE(s.Open());
+        const auto msgs = FixtureMessages("a_stand", 16);
+        ASSERT_EQ(msgs.size(), 16u);
+        std::string all;
+        for (const auto& m : msgs) all += ScriptedPeer::Frame(m);
+        ASSERT_TRUE(s.server.Send(all));
+        std::string got;
+        const std::size_t replies = 5 * ScriptedPeer::Frame("(init (unum 1)(teamname KVTN))").size() +
+                                    ScriptedPeer::Frame("(beam 0 0 0)").size();
+        ASSERT_TRUE(s.server.ReadBytes(got, replies)) << got;
+        EXPECT_EQ(s.Finish(), 0);
+        const std::string out = s.player->Stdout();
+        for (const char* count : {"1 of 1 ", "2 of 2 ", "4 of 4 "})
+            EXPECT_NE(out.find(line + count + "replies sent after its next message had come\n"), std::string::npos)
+                << count << " in " << out;
+        EXPECT_EQ(out.find(line + "8 "), std::string::npos) << out;
+    }
+    {
+        Session s({});
+        ASSERT_NO_FATAL_FAILURE(s.Open());
+        const auto msgs = FixtureMessages("a_stand", 16);
+        ASSERT_EQ(msgs.size(), 16u);
+        SendFirstTen(s, msgs);
+        for (int i = 10; i < 16; ++i) Reply(s, msgs[i]);
+        EXPECT_EQ(s.Finish(), 0);
+        EXPECT_EQ(s.player->Stdout().find(line), std::string::npos) << s.player->Stdout();
+    }
+}
+
 TEST(PlayerWire, ServerGoneBeforeTheAnswersEndsThePlayerCleanly) {
     // Registration's sixteen messages in one write, and the server closes at
     // once: the player's answers go into a connection nobody reads any more.

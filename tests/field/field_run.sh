@@ -175,6 +175,19 @@ field_dead_players() {
     done
 }
 
+# The replies the players of TEAM sent with the server's next message
+# already waiting, summed over them. Each player reports its count at every
+# power of two, so the sum is at least half the true count.
+field_late_replies() {  # TEAM
+    local f n total=0
+    for f in "$FIELD_RUN/$1"-*/console.out; do
+        [ -f "$f" ] || continue
+        n=$(sed -n 's/^\tbehind the server: \([0-9]*\) of .*/\1/p' "$f" | tail -n 1)
+        total=$((total + ${n:-0}))
+    done
+    echo "$total"
+}
+
 # Stops the players and the observer of this run (SIGTERM, SIGKILL for any
 # still there after three seconds), then its server.
 field_stop_run() {
