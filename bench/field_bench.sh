@@ -20,7 +20,8 @@
 #          replies the players sent with the server's next message already
 #          waiting (at least: each player reports at powers of two): the
 #          server does not wait, and a player short of processor time walks
-#          with stale joint speeds and falls. The observer's
+#          with stale joint speeds and falls (above one reply in a hundred
+#          it warns that the game does not count). The observer's
 #          JSON of the game (--keep) has every fall with its place and
 #          nearest robot;
 #   empty  (not played unless asked for) each side's eleven alone on the
@@ -65,7 +66,7 @@ for arg in "$@"; do
         --out=*) out=${arg#*=} ;;
         --keep) export FIELD_KEEP=1 ;;
         -h | --help)
-            sed -n '2,49p' "$0" | sed 's/^# \{0,1\}//'
+            sed -n '2,50p' "$0" | sed 's/^# \{0,1\}//'
             exit 0
             ;;
         *)
@@ -287,4 +288,12 @@ jq -r 'if .game == null then empty else .game |
     " (real-time factor \(.real_time_factor)), ended by \(.["end"])" +
     (if (.players_ended_early | length) > 0 then "; players that ended early: \(.players_ended_early | join(" "))"
      else "" end) end' "$out"
+# More than one reply in a hundred sent late: the players were starved of
+# processor time, and the game measured the machine rather than the player.
+jq -r '.game as $g | if $g == null then empty else
+    [["left", .left.game.late_replies], ["right", .right.game.late_replies]][] |
+    select(.[1] != null and .[1] > 0.01 * 11 * 50 * $g.game_time) |
+    "field_bench: warning: the \(.[0]) team sent at least \(.[1]) replies after the server'"'"'s next message:" +
+    " its players were short of processor time and walked on stale joint speeds, so this game does not show" +
+    " how they play; play fewer games at a time" end' "$out" >&2
 echo "figures in $out"

@@ -48,6 +48,16 @@ void SendFirstTen(Session& s, const std::vector<std::string>& msgs) {
     EXPECT_EQ(s.server.ReadUntilQuiet(kQuietMs), "") << "a reply before the 11th message";
 }
 
+// Registration's sixteen messages in one write, as a server that has run
+// ahead of the player sends them.
+void SendRegistrationInOneWrite(Session& s) {
+    const auto msgs = FixtureMessages("a_stand", 16);
+    ASSERT_EQ(msgs.size(), 16u);
+    std::string all;
+    for (const auto& m : msgs) all += ScriptedPeer::Frame(m);
+    ASSERT_TRUE(s.server.Send(all));
+}
+
 std::string Reply(Session& s, const std::string& msg) {
     std::string reply;
     EXPECT_TRUE(s.server.SendMessage(msg));
@@ -257,18 +267,15 @@ TEST(PlayerWire, ServerClosingEndsThePlayerCleanly) {
 
 // A player that answers with the server's next message already waiting
 // says so, at the first, second, fourth... such reply; one that keeps up
-// says nothing. Registration's sixteen messages in one write: the answers
-// to the 11th to 15th go out with the next one waiting, the 16th's not.
+// says nothing. With registration's sixteen messages in one write the
+// answers to the 11th to 15th go out with the next one waiting, the 16th's
+// not.
 TEST(PlayerWire, RepliesSentBehindTheServerAreCounted) {
     const std::string line = "\tbehind the server: ";
     {
         Session s({});
         ASSERT_NO_FATAL_FAILURE(s.Open());
-        const auto msgs = FixtureMessages("a_stand", 16);
-        ASSERT_EQ(msgs.size(), 16u);
-        std::string all;
-        for (const auto& m : msgs) all += ScriptedPeer::Frame(m);
-        ASSERT_TRUE(s.server.Send(all));
+        ASSERT_NO_FATAL_FAILURE(SendRegistrationInOneWrite(s));
         std::string got;
         const std::size_t replies = 5 * ScriptedPeer::Frame("(init (unum 1)(teamname KVTN))").size() +
                                     ScriptedPeer::Frame("(beam 0 0 0)").size();
@@ -297,11 +304,7 @@ TEST(PlayerWire, ServerGoneBeforeTheAnswersEndsThePlayerCleanly) {
     // once: the player's answers go into a connection nobody reads any more.
     Session s({});
     ASSERT_NO_FATAL_FAILURE(s.Open());
-    const auto msgs = FixtureMessages("a_stand", 16);
-    ASSERT_EQ(msgs.size(), 16u);
-    std::string all;
-    for (const auto& m : msgs) all += ScriptedPeer::Frame(m);
-    ASSERT_TRUE(s.server.Send(all));
+    ASSERT_NO_FATAL_FAILURE(SendRegistrationInOneWrite(s));
     EXPECT_EQ(s.Finish(), 0);
     EXPECT_NE(s.player->Stdout().find("\tclosed connection to server!\n"), std::string::npos) << s.player->Stdout();
 }
