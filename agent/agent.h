@@ -62,9 +62,11 @@ public:
     // Servers in agent-sync mode wait for "(syn)" from every player before
     // they step the simulation.
     bool syncMode;
-    // Replies sent with the server's next message already waiting. The
-    // server of real-time mode does not wait for a player: one short of
-    // processor time answers late and walks with stale joint speeds.
+    // Replies with bytes in them (the silent registration cycles do not
+    // count), and of those the ones sent with the server's next message
+    // already waiting. The server of real-time mode does not wait for a
+    // player: one short of processor time answers late and walks with stale
+    // joint speeds.
     long repliesSent;
     long repliesLate;
     int robotType;
