@@ -13,7 +13,10 @@
 #          how many beside a robot down: one getting up knocks over a robot
 #          that stands or walks within reach),
 #          the falls at the ball, the get-ups over 10 s (and how many with a
-#          robot within 0.5 m), the median distance walked and the falls
+#          robot within 0.5 m, and of those whether the robot that came
+#          nearest while it lay was an opponent or a teammate, standing or
+#          down: a robot standing over one on its back blocks its get-up
+#          try after try), the median distance walked and the falls
 #          per 100 m walked (a team that walks more falls more), which way
 #          the falls in contact and elsewhere went down (pushed, a robot goes
 #          over backwards; in its own walk it falls forwards), and how many
@@ -178,7 +181,8 @@ if plays game; then
     # falls with another robot within half a metre in the second before
     # (by a teammate or an opponent), the falls within a metre of the ball,
     # the get-ups over 10 s and how many of those had a robot within half a
-    # metre, the median distance walked, and how often the referee took a
+    # metre (by the nearest one's team and whether it stood), the median
+    # distance walked, and how often the referee took a
     # robot off the field in play (crowding the ball or the own penalty
     # area, or down too long: it drops the robot beside the touchline), by
     # the rule the observer reads from the scene, and how many of those
@@ -210,6 +214,11 @@ if plays game; then
                                  elsewhere: [$falls[] | select(in_contact | not)] | by_way},
                   getups_over_10s: ($long | length),
                   getups_over_10s_crowded: [$long[] | select(in_contact)] | length,
+                  getups_over_10s_beside: ([$long[] | select(in_contact) | .nearest] as $n |
+                      {opponent_up: [$n[] | select(.side != $side and (.lying | not))] | length,
+                       opponent_down: [$n[] | select(.side != $side and .lying)] | length,
+                       teammate_up: [$n[] | select(.side == $side and (.lying | not))] | length,
+                       teammate_down: [$n[] | select(.side == $side and .lying)] | length}),
                   referee_moves: [$mine[] | .moves[] | select(.play_mode == "PlayOn")] | length,
                   referee_moves_by_rule: ([$mine[] | .moves[] | select(.play_mode == "PlayOn") | .rule] |
                                           group_by(.) | map({key: .[0], value: length}) | from_entries),
@@ -266,6 +275,8 @@ jq -r '
           if . == null then "-" else "\(.back)/\(.front)/\(.side)" end),
       row("game: get-ups over 10 s"; .game | if . == null then "-" else
                                        "\(.getups_over_10s) (\(.getups_over_10s_crowded) crowded)" end),
+      row("game: of those crowded, beside"; .game.getups_over_10s_beside | if . == null then "-" else
+          "opponent \(.opponent_up) up \(.opponent_down) down, teammate \(.teammate_up) up \(.teammate_down) down" end),
       row("game: taken off by the referee"; .game.referee_moves | n),
       row("game: taken off, by the rule"; .game.referee_moves_by_rule | if . == null or length == 0 then "-" else
           [to_entries[] | "\(.key) \(.value)"] | join(", ") end),
