@@ -69,7 +69,8 @@ for arg in "$@"; do
         --out=*) out=${arg#*=} ;;
         --keep) export FIELD_KEEP=1 ;;
         -h | --help)
-            sed -n '2,50p' "$0" | sed 's/^# \{0,1\}//'
+            # The comment block at the top, however long it grows.
+            awk 'NR > 1 && !/^#/ { exit } NR > 1' "$0" | sed 's/^# \{0,1\}//'
             exit 0
             ;;
         *)
@@ -215,10 +216,9 @@ if plays game; then
                   getups_over_10s: ($long | length),
                   getups_over_10s_crowded: [$long[] | select(in_contact)] | length,
                   getups_over_10s_beside: ([$long[] | select(in_contact) | .nearest] as $n |
-                      {opponent_up: [$n[] | select(.side != $side and (.lying | not))] | length,
-                       opponent_down: [$n[] | select(.side != $side and .lying)] | length,
-                       teammate_up: [$n[] | select(.side == $side and (.lying | not))] | length,
-                       teammate_down: [$n[] | select(.side == $side and .lying)] | length}),
+                      def beside($mate; $down): [$n[] | select((.side == $side) == $mate and .lying == $down)] | length;
+                      {opponent_up: beside(false; false), opponent_down: beside(false; true),
+                       teammate_up: beside(true; false), teammate_down: beside(true; true)}),
                   referee_moves: [$mine[] | .moves[] | select(.play_mode == "PlayOn")] | length,
                   referee_moves_by_rule: ([$mine[] | .moves[] | select(.play_mode == "PlayOn") | .rule] |
                                           group_by(.) | map({key: .[0], value: length}) | from_entries),
